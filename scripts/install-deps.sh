@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what Driftleaf needs to build, run and test on Debian 12.
+# Safe to run repeatedly: packages already present are skipped by apt,
+# and npm ci runs only when node_modules does not match the lockfile.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin
+  nlohmann-json3-dev libgtest-dev
+  webkit2gtk-driver xvfb xauth openbox dbus dbus-x11 x11-utils xdotool
+  chromium qpdf poppler-utils imagemagick librsvg2-bin
+  fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+)
+if ! command -v node >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.lock-stamp; then
+  npm ci --no-audit --no-fund
+  cp package-lock.json node_modules/.lock-stamp
+fi

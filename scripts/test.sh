@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every test: host unit tests (CTest), page tests in headless Chromium,
+# and end-to-end tests of the real program under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+
+status=0
+echo "== host unit tests"
+ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
+
+echo "== page tests (headless Chromium)"
+node --test --test-concurrency=1 --test-timeout=120000 tests/page/ || status=1
+
+echo "== end-to-end tests (real window under Xvfb)"
+scripts/with-display.sh node --test --test-concurrency=1 --test-timeout=180000 tests/e2e/ || status=1
+
+exit $status
