@@ -1,0 +1,68 @@
+// Paper-curl frames: the outgoing page rolls up from its right edge into a
+// cylinder that travels left. Pure drawing over a 2D context; no DOM access,
+// so it can be exercised with a recording context.
+
+const CAST_SHADOW_FROM = 'rgba(60,45,25,0.30)';
+const CAST_SHADOW_TO = 'rgba(60,45,25,0)';
+const BEND_SHADOW_FROM = 'rgba(0,0,0,0)';
+const BEND_SHADOW_TO = 'rgba(0,0,0,0.16)';
+const ROLL_STOPS = [
+  [0, '#b3aa99'],
+  [0.28, '#fdfbf3'],
+  [0.6, '#f2ecdd'],
+  [1, '#a49b89'],
+];
+const ROLL_EDGE = 'rgba(90,70,40,0.35)';
+const ROLL_EDGE_WIDTH = 1.5;
+
+// Width of the roll for an overlay W device pixels wide.
+export function curlRollWidth(W) {
+  return Math.max(36, 0.1 * W);
+}
+
+// Position of the curl (0 flat on the right, 1 rolled past the left edge)
+// after `elapsed` of `duration` ms. The easing is in time (ease-out), and a
+// backward turn runs the same curve from the other end.
+export function curlPosition(elapsed, duration, forward) {
+  const u = duration > 0 ? Math.min(1, Math.max(0, elapsed / duration)) : 1;
+  const e = 1 - (1 - u) * (1 - u);
+  return forward ? e : 1 - e;
+}
+
+function fillGradientBand(ctx, x0, x1, stops, left, width, H) {
+  const g = ctx.createLinearGradient(x0, 0, x1, 0);
+  for (const [at, colour] of stops) g.addColorStop(at, colour);
+  ctx.fillStyle = g;
+  ctx.fillRect(left, 0, width, H);
+}
+
+// Draws one frame of the curl at position t onto ctx (W x H device pixels),
+// taking the still-flat part of the page from img; R is the roll width.
+export function drawCurlFrame(ctx, img, W, H, t, R) {
+  ctx.clearRect(0, 0, W, H);
+  const xc = W - t * (W + R);
+
+  // Shadow the roll casts on the page beneath.
+  if (xc + R < W) {
+    const from = xc + R;
+    fillGradientBand(ctx, from, from + 0.9 * R,
+      [[0, CAST_SHADOW_FROM], [1, CAST_SHADOW_TO]], from, 0.9 * R, H);
+  }
+
+  // The part of the page not rolled up yet, then the shadow of its bend.
+  if (xc > 0) {
+    const w = Math.min(xc, W);
+    ctx.drawImage(img, 0, 0, w, H, 0, 0, w, H);
+    const bw = 0.5 * R;
+    fillGradientBand(ctx, xc - bw, xc,
+      [[0, BEND_SHADOW_FROM], [1, BEND_SHADOW_TO]], Math.max(0, xc - bw), Math.min(bw, xc), H);
+  }
+
+  // The roll: the back of the paper, lit like a cylinder, with edge lines.
+  if (xc + R > 0 && xc < W) {
+    fillGradientBand(ctx, xc, xc + R, ROLL_STOPS, xc, R, H);
+    ctx.fillStyle = ROLL_EDGE;
+    ctx.fillRect(xc, 0, ROLL_EDGE_WIDTH, H);
+    ctx.fillRect(xc + R - ROLL_EDGE_WIDTH, 0, ROLL_EDGE_WIDTH, H);
+  }
+}
