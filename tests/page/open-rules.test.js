@@ -1,0 +1,113 @@
+// Pure rules of opening: limits, names, restore, failure keys, drops and the
+// piecewise read.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  MIB, MAX_BYTES, INLINE_OPEN_MAX, readMode, sizeInMb, nameFromPath, nameFromUrl,
+  makeDocId, largeFileNotice, restoreView, shouldToastResume, engineFailureKey,
+  droppedPaths, firstPdfPath, isPdfFile, readInPieces,
+} from '../../web/open-rules.js';
+
+test('size limits and the MB figure', () => {
+  const cases = [
+    [0, 'inline'], [INLINE_OPEN_MAX, 'inline'], [INLINE_OPEN_MAX + 1, 'chunked'],
+    [MAX_BYTES, 'chunked'], [MAX_BYTES + 1, 'tooLarge'],
+  ];
+  for (const [bytes, mode] of cases) assert.equal(readMode(bytes), mode, String(bytes));
+  assert.equal(sizeInMb(MAX_BYTES + 1), 512);
+  assert.equal(sizeInMb(1.5 * MIB), 2);   // halves upward
+  assert.equal(sizeInMb(1.49 * MIB), 1);
+  assert.equal(largeFileNotice('big.pdf', 200 * MIB), 'big.pdf · 200 MB…');
+});
+
+test('document names and ids', () => {
+  const cases = [
+    ['/home/a/book.pdf', 'book.pdf'],
+    ['C:\\Users\\a\\Book.PDF', 'Book.PDF'],
+    ['/home/a/dir/', 'document.pdf'],
+    ['plain.pdf', 'plain.pdf'],
+  ];
+  for (const [path, name] of cases) assert.equal(nameFromPath(path), name);
+  assert.equal(nameFromUrl('http://127.0.0.1:8123/fixtures/a%20b.pdf'), 'a%20b.pdf');
+  assert.equal(makeDocId('book.pdf', 1234), 'book.pdf|1234');
+});
+
+test('restore rules', () => {
+  const cases = [
+    { saved: undefined, n: 10, want: { page: 1, zoom: 1 }, toast: false },
+    { saved: {}, n: 10, want: { page: 1, zoom: 1 }, toast: false },
+    { saved: { page: 7, zoom: 1.5 }, n: 10, want: { page: 7, zoom: 1.5 }, toast: true },
+    { saved: { page: 10, zoom: 0 }, n: 10, want: { page: 10, zoom: 1 }, toast: true },
+    { saved: { page: 11, zoom: 2 }, n: 10, want: { page: 1, zoom: 2 }, toast: true },
+    { saved: { page: 0 }, n: 10, want: { page: 1, zoom: 1 }, toast: false },
+    { saved: { page: 2.5, zoom: 'x' }, n: 10, want: { page: 1, zoom: 1 }, toast: true },
+    { saved: { page: 1, zoom: 0.5 }, n: 1, want: { page: 1, zoom: 0.5 }, toast: false },
+  ];
+  for (const { saved, n, want, toast } of cases) {
+    assert.deepEqual(restoreView(saved, n), want, JSON.stringify(saved));
+    assert.equal(shouldToastResume(saved), toast, JSON.stringify(saved));
+  }
+});
+
+test('engine failures map to message keys', () => {
+  const password = Object.assign(new Error('No password given'), { name: 'PasswordException' });
+  assert.equal(engineFailureKey(password), 'encryptedPdf');
+  const invalid = Object.assign(new Error('Invalid PDF structure.'), { name: 'InvalidPDFException' });
+  assert.equal(engineFailureKey(invalid), 'corruptPdf');
+  assert.equal(engineFailureKey(undefined), 'corruptPdf');
+});
+
+test('drops: payload shapes and the first PDF', () => {
+  assert.deepEqual(droppedPaths(['/a.txt', '/b.PDF']), ['/a.txt', '/b.PDF']);
+  assert.deepEqual(droppedPaths({ paths: ['/x.pdf'] }), ['/x.pdf']);
+  for (const bad of [null, undefined, {}, { paths: 'x' }, 42]) assert.deepEqual(droppedPaths(bad), []);
+  assert.equal(firstPdfPath(['/a/notes.txt', '/a/Book.PDF', '/a/c.pdf']), '/a/Book.PDF');
+  assert.equal(firstPdfPath(['/a/notes.txt', '/a/pdf']), null);
+  const files = [
+    [{ name: 'a.PDF', type: '' }, true], [{ name: 'a', type: 'application/pdf' }, true],
+    [{ name: 'a.txt', type: 'text/plain' }, false], [{ name: 'a.pdfx', type: '' }, false],
+  ];
+  for (const [file, want] of files) assert.equal(isPdfFile(file), want, file.name);
+});
+
+// A fake host read over a byte source, recording each request.
+function fakeReader(source, { cap = Infinity } = {}) {
+  const calls = [];
+  const read = async (offset, len) => {
+    calls.push([offset, len]);
+    const end = Math.min(source.length, offset + Math.min(len, cap));
+    return source.slice(offset, end).buffer;
+  };
+  return { calls, read };
+}
+
+test('piecewise read: pieces, short reads and an early end', async () => {
+  const source = Uint8Array.from({ length: 45 }, (_, i) => i);
+  const whole = fakeReader(source);
+  assert.deepEqual(await readInPieces(45, whole.read, 16), source);
+  assert.deepEqual(whole.calls, [[0, 16], [16, 16], [32, 13]]);
+
+  const short = fakeReader(source, { cap: 10 });
+  assert.deepEqual(await readInPieces(45, short.read, 16), source);
+  assert.deepEqual(short.calls.map(([o]) => o), [0, 10, 20, 30, 40]);
+
+  const empty = fakeReader(source);
+  assert.deepEqual(await readInPieces(0, empty.read, 16), new Uint8Array(0));
+  assert.equal(empty.calls.length, 0);
+
+  // The file is shorter at read time than its size said.
+  const truncated = fakeReader(source.slice(0, 20));
+  await assert.rejects(readInPieces(45, truncated.read, 16), /read_pdf_chunk: empty read at 20/);
+});
+
+test('64 MiB + 1 is read in five pieces of the real piece size', async () => {
+  const calls = [];
+  const size = INLINE_OPEN_MAX + 1;
+  const bytes = await readInPieces(size, async (offset, len) => {
+    calls.push(len);
+    return new Uint8Array(len).fill(offset / MIB % 251);
+  });
+  assert.deepEqual(calls, [16 * MIB, 16 * MIB, 16 * MIB, 16 * MIB, 1]);
+  assert.equal(bytes.length, size);
+  assert.equal(bytes[size - 1], 64 % 251);
+});

@@ -1,0 +1,86 @@
+// Pure rules of opening a document: size limits, names, what to restore, how
+// a failure is reported, and the piecewise read. No DOM and no engine here.
+
+export const MIB = 1048576;
+export const MAX_BYTES = 512 * MIB;       // largest document opened at all
+export const INLINE_OPEN_MAX = 64 * MIB;  // largest read through the local-file URL
+export const PDF_CHUNK_SIZE = 16 * MIB;   // one piece of a piecewise read
+export const LARGE_FILE_TOAST_MS = 6000;
+
+// Size in MiB rounded to a whole number, halves upward.
+export const sizeInMb = (bytes) => Math.round(bytes / MIB);
+
+// How a file of this size is read: refused, fetched whole, or read in pieces.
+export function readMode(bytes) {
+  if (bytes > MAX_BYTES) return 'tooLarge';
+  if (bytes > INLINE_OPEN_MAX) return 'chunked';
+  return 'inline';
+}
+
+// The name shown for a path: the text after its last "/" or "\".
+export function nameFromPath(path) {
+  const name = String(path).split(/[\\/]/).pop();
+  return name || 'document.pdf';
+}
+
+// The name of a document loaded from a URL: the text after its last "/".
+export function nameFromUrl(url) {
+  const s = String(url);
+  return s.slice(s.lastIndexOf('/') + 1);
+}
+
+export const makeDocId = (name, bytes) => `${name}|${bytes}`;
+
+// The large-file notice: a fixed format, not a catalogue message.
+export const largeFileNotice = (name, bytes) => `${name} · ${sizeInMb(bytes)} MB…`;
+
+// Page and zoom to show for a document from its stored progress entry.
+export function restoreView(saved, numPages) {
+  const page = Number(saved?.page);
+  const zoom = Number(saved?.zoom);
+  return {
+    page: Number.isInteger(page) && page >= 1 && page <= numPages ? page : 1,
+    zoom: Number.isFinite(zoom) && zoom !== 0 ? zoom : 1,
+  };
+}
+
+// Whether opening shows where the reader was: a stored page beyond the first.
+export const shouldToastResume = (saved) => Number(saved?.page) > 1;
+
+// The message key for an engine that could not open the bytes.
+export const engineFailureKey = (err) =>
+  err?.name === 'PasswordException' ? 'encryptedPdf' : 'corruptPdf';
+
+// The dropped paths from a drop event's payload: the payload itself when it
+// is a list, else its `paths` field.
+export function droppedPaths(payload) {
+  const list = Array.isArray(payload) ? payload : payload?.paths;
+  return Array.isArray(list) ? list.filter((p) => typeof p === 'string' && p) : [];
+}
+
+// The first dropped path whose name ends in ".pdf" in any letter case.
+export const firstPdfPath = (paths) => paths.find((p) => /\.pdf$/i.test(p)) ?? null;
+
+// A browser file counts as a PDF by its name or its type.
+export const isPdfFile = (file) =>
+  /\.pdf$/i.test(file?.name ?? '') || file?.type === 'application/pdf';
+
+// Reads sizeBytes bytes in pieces of at most chunkSize, one after another,
+// through readPiece(offset, len) -> ArrayBuffer | Uint8Array. A short piece
+// is followed by the next read from where it ended; an empty piece means the
+// file ended early and fails the read.
+export async function readInPieces(sizeBytes, readPiece, chunkSize = PDF_CHUNK_SIZE) {
+  const out = new Uint8Array(sizeBytes);
+  let offset = 0;
+  while (offset < sizeBytes) {
+    const len = Math.min(chunkSize, sizeBytes - offset);
+    const piece = await readPiece(offset, len);
+    const bytes = piece instanceof Uint8Array ? piece : new Uint8Array(piece ?? 0);
+    if (bytes.byteLength === 0) throw new Error(`read_pdf_chunk: empty read at ${offset}`);
+    // A piece longer than asked (a file that grew) must not run past the end.
+    const take = Math.min(bytes.byteLength, sizeBytes - offset);
+    out.set(take === bytes.byteLength ? bytes : bytes.subarray(0, take), offset);
+    offset += take;
+  }
+  return out;
+}
