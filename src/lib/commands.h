@@ -1,0 +1,43 @@
+// The host commands the page may call, each with its result or error text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace driftleaf {
+
+class LaunchPdf;
+
+// An error text exactly as the page receives it.
+struct Failure {
+  std::string text;
+  bool operator==(const Failure&) const = default;
+};
+
+template <class T>
+using Outcome = std::variant<T, Failure>;
+
+inline constexpr std::string_view kFileNotFound = "file not found";
+inline constexpr std::string_view kNotAPdfFile = "not a pdf file";
+inline constexpr std::string_view kBadChunkLength = "bad chunk length";
+
+// The data file's content, or "" when it is absent, unreadable or not UTF-8.
+std::string load_data();
+
+// Replaces the data file with `content`, atomically (temporary file, fsync,
+// rename), creating the folder first. When the file being replaced holds
+// something that is not JSON, it is kept beside it as
+// data.json.damaged-<epoch ms> first.
+Outcome<std::monostate> save_data(std::string_view content);
+
+Outcome<std::uint64_t> pdf_file_size(const std::string& path);
+Outcome<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path);
+Outcome<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::uint64_t offset,
+                                                  std::uint64_t len);
+std::optional<std::string> take_launch_pdf(LaunchPdf& launch_pdf);
+
+}  // namespace driftleaf

@@ -1,0 +1,82 @@
+#include "lib/data_path.h"
+
+#include <glib.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "lib/app_config.h"
+
+namespace driftleaf {
+namespace fs = std::filesystem;
+namespace {
+
+std::optional<std::string> env_text(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0' || !g_utf8_validate(value, -1, nullptr)) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+std::optional<fs::path> home_dir() {
+  if (auto home = env_text("HOME"); home && fs::path(*home).is_absolute()) return fs::path(*home);
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return fs::path(found->pw_dir);
+  }
+  return std::nullopt;
+}
+
+// XDG_DATA_HOME if absolute (relative values are ignored), else ~/.local/share.
+fs::path user_data_dir() {
+  if (auto xdg = env_text("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) {
+    return fs::path(*xdg);
+  }
+  if (auto home = home_dir()) return *home / ".local" / "share";
+  throw DataDirError(
+      "failed to resolve app data directory: neither XDG_DATA_HOME nor a home directory is set");
+}
+
+bool anything_at(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+fs::path app_data_dir() { return user_data_dir() / std::string(config::kAppId); }
+
+fs::path data_file_path() { return app_data_dir() / std::string(config::kDataFileName); }
+
+std::optional<fs::path> legacy_data_file_path() {
+  auto appdata = env_text("APPDATA");
+  if (!appdata) return std::nullopt;
+  return fs::path(*appdata) / std::string(config::kLegacyDir) / std::string(config::kDataFileName);
+}
+
+void migrate_legacy_data() noexcept {
+  // Every failure here is silent by design: the copy is a courtesy, and the
+  // command that triggered it must run either way.
+  try {
+    const fs::path target = data_file_path();
+    if (anything_at(target)) return;
+    const auto legacy = legacy_data_file_path();
+    if (!legacy || !anything_at(*legacy)) return;
+    std::error_code ignored;
+    fs::create_directories(target.parent_path(), ignored);
+    fs::copy_file(*legacy, target, fs::copy_options::none, ignored);
+  } catch (...) {
+    // Same as above: no data folder, or an allocation failure; nothing to do.
+  }
+}
+
+}  // namespace driftleaf

@@ -1,0 +1,159 @@
+#include "lib/dispatcher.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "lib/commands.h"
+
+namespace driftleaf {
+namespace {
+
+using nlohmann::json;
+
+// A malformed argument: the command never runs.
+struct ArgumentError {
+  std::string text;
+};
+
+std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
+
+const json& require(const json& args, std::string_view command, const char* name) {
+  const auto it = args.find(name);
+  if (it == args.end()) {
+    throw ArgumentError{"command " + quoted(command) + " missing required argument " +
+                        quoted(name)};
+  }
+  return *it;
+}
+
+std::string string_arg(const json& args, std::string_view command, const char* name) {
+  const json& value = require(args, command, name);
+  if (!value.is_string()) {
+    throw ArgumentError{"invalid argument " + quoted(name) + " for command " + quoted(command) +
+                        ": expected a string"};
+  }
+  return value.get<std::string>();
+}
+
+std::uint64_t u64_arg(const json& args, std::string_view command, const char* name) {
+  const json& value = require(args, command, name);
+  // JSON parsing yields unsigned only for non-negative integers that fit in
+  // 64 bits; negative, fractional and oversized numbers arrive as other types.
+  if (!value.is_number_unsigned()) {
+    throw ArgumentError{"invalid argument " + quoted(name) + " for command " + quoted(command) +
+                        ": expected a non-negative integer"};
+  }
+  return value.get<std::uint64_t>();
+}
+
+template <class T>
+CallResult as_reply(Outcome<T>&& outcome, CallResult (*on_success)(T&&)) {
+  if (auto* failure = std::get_if<Failure>(&outcome)) return ErrorReply{std::move(failure->text)};
+  return on_success(std::get<T>(std::move(outcome)));
+}
+
+JsonReply json_reply(const json& value) { return JsonReply{value.dump()}; }
+
+std::string byte_array_json(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 4 + 2);
+  text += '[';
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0) text += ',';
+    text += std::to_string(bytes[i]);
+  }
+  text += ']';
+  return text;
+}
+
+using Handler = CallResult (*)(const json& args, LaunchPdf& launch_pdf);
+
+struct Command {
+  std::string_view name;
+  Handler handler;
+};
+
+const std::array<Command, 6> kCommands{{
+    {"load_data", [](const json&, LaunchPdf&) -> CallResult { return json_reply(load_data()); }},
+    {"save_data",
+     [](const json& args, LaunchPdf&) -> CallResult {
+       return as_reply<std::monostate>(save_data(string_arg(args, "save_data", "content")),
+                                       [](std::monostate&&) -> CallResult {
+                                         return json_reply(nullptr);
+                                       });
+     }},
+    {"take_launch_pdf",
+     [](const json&, LaunchPdf& launch_pdf) -> CallResult {
+       const auto path = take_launch_pdf(launch_pdf);
+       return path ? json_reply(*path) : json_reply(nullptr);
+     }},
+    {"pdf_file_size",
+     [](const json& args, LaunchPdf&) -> CallResult {
+       return as_reply<std::uint64_t>(pdf_file_size(string_arg(args, "pdf_file_size", "path")),
+                                      [](std::uint64_t&& size) -> CallResult {
+                                        return json_reply(size);
+                                      });
+     }},
+    {"read_pdf_bytes",
+     [](const json& args, LaunchPdf&) -> CallResult {
+       return as_reply<std::vector<std::uint8_t>>(
+           read_pdf_bytes(string_arg(args, "read_pdf_bytes", "path")),
+           [](std::vector<std::uint8_t>&& bytes) -> CallResult {
+             return JsonReply{byte_array_json(bytes)};
+           });
+     }},
+    {"read_pdf_chunk",
+     [](const json& args, LaunchPdf&) -> CallResult {
+       const std::string path = string_arg(args, "read_pdf_chunk", "path");
+       const std::uint64_t offset = u64_arg(args, "read_pdf_chunk", "offset");
+       const std::uint64_t len = u64_arg(args, "read_pdf_chunk", "len");
+       return as_reply<std::vector<std::uint8_t>>(
+           read_pdf_chunk(path, offset, len), [](std::vector<std::uint8_t>&& bytes) -> CallResult {
+             return BytesReply{std::move(bytes)};
+           });
+     }},
+}};
+
+const Command* find_command(std::string_view name) {
+  for (const auto& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::optional<json> parse_args(std::string_view text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
+  json args = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (args.is_null()) return json::object();
+  if (!args.is_object()) return std::nullopt;
+  return args;
+}
+
+}  // namespace
+
+bool Dispatcher::knows(std::string_view name) { return find_command(name) != nullptr; }
+
+CallResult Dispatcher::call(std::string_view name, std::string_view json_args) const {
+  const Command* command = find_command(name);
+  if (command == nullptr) return ErrorReply{"command " + quoted(name) + " not found"};
+  const auto args = parse_args(json_args);
+  if (!args) {
+    return ErrorReply{"invalid arguments for command " + quoted(name) +
+                      ": expected a JSON object"};
+  }
+  try {
+    return command->handler(*args, launch_pdf_);
+  } catch (const ArgumentError& error) {
+    return ErrorReply{error.text};
+  } catch (const std::bad_alloc&) {
+    return ErrorReply{"out of memory"};
+  } catch (const std::exception& error) {
+    return ErrorReply{error.what()};
+  }
+}
+
+}  // namespace driftleaf

@@ -1,0 +1,39 @@
+// Routes a host call (command name + JSON argument object) to its command.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace driftleaf {
+
+class LaunchPdf;
+
+struct JsonReply {
+  std::string json;  // JSON text: a string, number, array or null
+};
+struct BytesReply {
+  std::vector<std::uint8_t> bytes;  // raw body (read_pdf_chunk)
+};
+struct ErrorReply {
+  std::string text;  // the call rejects with this text
+};
+using CallResult = std::variant<JsonReply, BytesReply, ErrorReply>;
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(LaunchPdf& launch_pdf) : launch_pdf_(launch_pdf) {}
+
+  // `json_args` is the argument object's JSON text ("" or "null" mean none).
+  // Never throws; every failure becomes an ErrorReply.
+  CallResult call(std::string_view name, std::string_view json_args) const;
+
+  static bool knows(std::string_view name);
+
+ private:
+  LaunchPdf& launch_pdf_;
+};
+
+}  // namespace driftleaf

@@ -1,0 +1,12 @@
+// Deciding whether a path names a PDF the host may read.
+#pragma once
+
+#include <string>
+
+namespace driftleaf {
+
+// True when `path` names an existing regular file (links followed) whose
+// extension is "pdf" in any letter case, or whose first five bytes are "%PDF-".
+bool passes_pdf_test(const std::string& path);
+
+}  // namespace driftleaf

@@ -1,0 +1,51 @@
+#include "lib/permissions.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "lib/app_config.h"
+#include "lib/opener.h"
+
+namespace driftleaf {
+namespace {
+
+// Everything the page may ask of the shell. Anything not listed (closing,
+// hiding, minimising, resizing or retitling the window, new windows, save or
+// message dialogs, app/menu/tray/path/image helpers) is refused.
+constexpr std::string_view kAllowed[] = {
+    // Window: read-only queries.
+    "window:inner-position", "window:outer-position", "window:inner-size", "window:outer-size",
+    "window:scale-factor", "window:available-monitors", "window:current-monitor",
+    "window:primary-monitor", "window:monitor-from-point", "window:cursor-position",
+    "window:is-fullscreen", "window:is-maximized", "window:is-minimized", "window:is-focused",
+    "window:is-visible", "window:is-decorated", "window:is-resizable", "window:is-closable",
+    "window:is-maximizable", "window:is-minimizable", "window:is-enabled",
+    "window:is-always-on-top", "window:title", "window:theme", "window:get-all-windows",
+    // Window: the changing operations the reader needs.
+    "window:show", "window:set-focus", "window:set-fullscreen", "window:set-position",
+    "window:maximize", "window:unmaximize", "window:internal-toggle-maximize",
+    // Events between page and host.
+    "event:listen", "event:unlisten", "event:emit", "event:emit-to",
+    // Native open dialog: open only.
+    "dialog:open",
+    // URL opener, further limited to the tip page by opener_allows().
+    "opener:open-url",
+};
+
+}  // namespace
+
+bool permission_allowed(std::string_view window_label, std::string_view operation,
+                        std::string_view url) {
+  if (window_label != config::kWindowLabel) return false;
+  if (std::find(std::begin(kAllowed), std::end(kAllowed), operation) == std::end(kAllowed)) {
+    return false;
+  }
+  if (operation == "opener:open-url") return opener_allows(url);
+  return true;
+}
+
+std::string permission_denied_text(std::string_view operation) {
+  return std::string(operation) + " not allowed";
+}
+
+}  // namespace driftleaf

@@ -1,0 +1,19 @@
+// What the page may ask of the window shell and its plugins.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace driftleaf {
+
+// Operation names, "area:operation", e.g. "window:set-fullscreen",
+// "event:listen", "dialog:open", "opener:open-url". See permissions.cpp for the table.
+// Allowed only for the window "main"; "opener:open-url" also needs
+// opener_allows(url).
+bool permission_allowed(std::string_view window_label, std::string_view operation,
+                        std::string_view url = {});
+
+// The rejection text for a refused operation.
+std::string permission_denied_text(std::string_view operation);
+
+}  // namespace driftleaf

@@ -1,0 +1,20 @@
+// The host's set-up step, run on the main thread once the window exists and
+// before any host call is served.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace driftleaf {
+
+class LaunchPdf;
+class LocalFileScope;
+
+// Legacy migration, then launch-path capture. Returns an error text when the
+// user data folder cannot be resolved (start-up must then end), else nothing.
+std::optional<std::string> run_setup_step(const std::vector<std::string>& args_without_program,
+                                          const std::string& cwd, LaunchPdf& launch_pdf,
+                                          LocalFileScope& scope);
+
+}  // namespace driftleaf
