@@ -96,9 +96,10 @@ export function escapeStep(open) {
 }
 
 // Pointer buttons and controls: element ids, the event, the action name.
+// The file input is bound by the opening code (web/open.js), next to the
+// drops it shares its handling with.
 export const CONTROL_BINDINGS = [
   { ids: ['btnOpen', 'btnStartOpen'], event: 'click', action: 'pickAndOpen' },
-  { ids: ['fileInput'], event: 'change', action: 'openChosenFile' },
   { ids: ['btnTurnStyle'], event: 'click', action: 'toggleTurnStyle' },
   { ids: ['btnSpread'], event: 'click', action: 'toggleSpread' },
   { ids: ['btnRotate'], event: 'click', action: 'cycleRotation' },

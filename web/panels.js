@@ -9,3 +9,9 @@ export function renderBookmarkPanel() {}
 
 // Redraws the bookmark ribbons of the current view.
 export function updateRibbon() {}
+
+// Marks or unmarks the current page (key B).
+export function toggleBookmark() {}
+
+// Shows the jump box, giving its field focus unless `focus` is false.
+export function openJumpBox(_focus = true) {}
