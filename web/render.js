@@ -7,6 +7,8 @@ import { store } from './store.js';
 import { showIndicator } from './ui.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { updateRibbon } from './panels.js';
+import { applyPartZoomView, cleanupPartZoomDom } from './zoom.js';
+import { focusReader } from './input.js';
 import { RenderCache, CACHE_LIMIT, pageKey, spreadKey } from './render-cache.js';
 import {
   fitScale, fitColumns, pixelRatio, canvasSize, spreadSize, drawGutter, neighbourTargets,
@@ -16,7 +18,6 @@ export { CACHE_LIMIT, pageKey, spreadKey, zoneKey } from './render-cache.js';
 
 export const PRERENDER_DELAY_MS = 60;
 export const RESIZE_DEBOUNCE_MS = 200;
-const ZONE_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
 
 // The rendered canvases, shared by the page view, turns and zone zoom.
 export const renderCache = new RenderCache(CACHE_LIMIT);
@@ -140,13 +141,7 @@ export function mountView(canvas) {
 function leaveZoneZoom() {
   state.partZoom = null;
   state.partZoomBaseCanvas = null;
-  const host = $('pageHost');
-  host.classList.remove(...ZONE_CLASSES);
-  host.style.overflow = '';
-}
-
-function focusStage() {
-  $('stage')?.focus({ preventScroll: true });
+  cleanupPartZoomDom();
 }
 
 let showToken = 0;
@@ -165,7 +160,7 @@ export async function showPage(num) {
   showIndicator();
   store.saveProgress();
   prerenderNeighbors();
-  focusStage();
+  focusReader();
 }
 
 // Renders the views around the current one 60 ms from now, next view first.
@@ -195,15 +190,12 @@ export async function refit() {
   invalidateRenders();
   await computeBaseScale();
   await showPage(state.currentPage);
-  if (zone && refitHooks.zone) {
+  if (zone) {
     state.partZoom = zone;
     state.partZoomBaseCanvas = null;
-    await refitHooks.zone();
+    await applyPartZoomView();
   }
 }
-
-// Zone zoom registers how it rebuilds its view after a re-fit.
-export const refitHooks = { zone: null };
 
 let resizeTimer = null;
 
