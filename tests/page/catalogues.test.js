@@ -1,0 +1,171 @@
+// Checks the ten message catalogues under web/locales/ against the key list
+// below: key sets and order, placeholders, markup, and untranslated leftovers.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+
+const LOCALES_DIR = new URL('../../web/locales/', import.meta.url);
+
+// Every message key, in catalogue order.
+const ALL_KEYS = [
+  'docTitle', 'appName', 'tagline', 'btnStartOpen', 'startHint', 'recentTitle', 'startCredit',
+  'btnSupport', 'btnSupportTitle', 'supportNote', 'btnLangRequest', 'btnLangRequestTitle',
+  'btnOpen', 'btnOpenTitle', 'langLabel', 'btnTurnStyleTitle', 'btnSpreadTitle', 'btnRotateTitle',
+  'btnMonitorTitle', 'btnBookmarksTitle', 'btnOutlineTitle', 'btnJumpTitle', 'btnZoomResetTitle',
+  'btnBookmarks', 'btnOutline', 'btnJump', 'turnSlide', 'turnCurl', 'singlePage', 'dualPage',
+  'preSpreadBtnTitle', 'portrait', 'portraitRight', 'portraitLeft', 'zoomLabel',
+  'monitorGoPrimary', 'monitorGoSecondary',
+  'btnClose', 'outlineHeader', 'bookmarkHeader', 'bookmarkHintHtml', 'noBookmarks', 'pageLabel',
+  'removeBookmarkTitle', 'noOutline', 'untitled', 'jumpLabel', 'jumpPlaceholder', 'jumpTotal',
+  'pageOutOfRange',
+  'hintPrevTitle', 'hintPrevKeysHtml', 'hintNextTitle', 'hintNextKeysHtml', 'hintOverlayTitle',
+  'hintRowTurn', 'hintRowBookmark', 'hintRowSpread', 'hintRowRotate', 'hintRowZoom', 'hintRowJump',
+  'hintRowMonitor', 'hintRowFullscreen', 'hintRowEsc', 'hintOverlayFoot', 'dropHint',
+  'bookmarkAdded', 'bookmarkRemoved', 'restoredFullPage', 'partZoomLandscapeOnly',
+  'partZoomNoSpread', 'partZoomToast', 'partTop', 'partMiddle', 'partBottom', 'switchedCurl',
+  'switchedSlide', 'spreadNoPortrait', 'preSpreadDetected', 'preSpreadNoSpread', 'switchedSpread',
+  'switchedSingle', 'restoredUpright', 'portraitToast', 'sideRight', 'sideLeft', 'wayCCW', 'wayCW',
+  'monitorMovedPrimary', 'monitorMovedSecondary', 'monitorSecondaryMissing',
+  'monitorPrimaryMissing', 'monitorMoveFailed', 'monitorDesktopOnly',
+  'fileTooLarge', 'resumedPage', 'encryptedPdf', 'corruptPdf', 'pdfOnly', 'openFailed',
+  'dialogOpenPdf',
+  'langRequestTitle', 'langRequestDesc', 'langRequestPlaceholder', 'langRequestNotePlaceholder',
+  'langRequestSubmit', 'langRequestHint', 'langRequestEmpty', 'langRequestSent',
+  'langRequestMailSubject',
+  'navDownload', 'btnFeatures', 'heroNote', 'dlName', 'dlWinLabel', 'dlLinuxLabel', 'dlMacLabel',
+  'dlBtn', 'dlBtnLinux', 'dlWinMeta', 'dlLinuxMeta', 'dlMacSoon', 'dlMacMeta', 'dlNote',
+];
+
+// Keys that only the full catalogues carry; the partial ones fall back to English for these.
+const FULL_ONLY = new Set([
+  'btnSupport', 'btnSupportTitle', 'supportNote', 'btnMonitorTitle', 'monitorGoPrimary',
+  'monitorGoSecondary', 'hintPrevTitle', 'hintPrevKeysHtml', 'hintNextTitle', 'hintNextKeysHtml',
+  'hintOverlayTitle', 'hintRowTurn', 'hintRowBookmark', 'hintRowSpread', 'hintRowRotate',
+  'hintRowZoom', 'hintRowJump', 'hintRowMonitor', 'hintRowFullscreen', 'hintRowEsc',
+  'hintOverlayFoot', 'preSpreadDetected', 'preSpreadNoSpread', 'preSpreadBtnTitle', 'navDownload',
+  'btnFeatures', 'heroNote', 'dlWinLabel', 'dlLinuxLabel', 'dlMacLabel', 'dlBtn', 'dlBtnLinux',
+  'dlWinMeta', 'dlLinuxMeta', 'dlMacSoon', 'dlMacMeta', 'dlNote', 'monitorMovedPrimary',
+  'monitorMovedSecondary', 'monitorSecondaryMissing', 'monitorPrimaryMissing', 'monitorMoveFailed',
+  'monitorDesktopOnly',
+]);
+
+const CARRIED_KEYS = ALL_KEYS.filter((k) => !FULL_ONLY.has(k));
+const FULL_LOCALES = ['en', 'zh'];
+const PARTIAL_LOCALES = ['hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
+const LOCALES = [...FULL_LOCALES, ...PARTIAL_LOCALES];
+
+// Texts that are names, versions or platform labels and read the same in every language.
+const SAME_EVERYWHERE = new Set([
+  'docTitle', 'appName', 'startCredit', 'dlName',
+  'dlWinLabel', 'dlLinuxLabel', 'dlMacLabel', 'dlWinMeta', 'dlLinuxMeta',
+]);
+
+// Words that happen to be spelled as in English in a Latin-script language.
+const SAME_BY_COINCIDENCE = {
+  fr: ['portrait', 'portraitRight', 'portraitLeft', 'pageLabel', 'jumpPlaceholder', 'jumpTotal'],
+  pt: ['zoomLabel'],
+  es: [],
+};
+
+// Non-Latin catalogues: every translated text must contain at least one letter of its script.
+const SCRIPT = {
+  zh: /\p{Script=Han}/u,
+  hi: /\p{Script=Devanagari}/u,
+  bn: /\p{Script=Bengali}/u,
+  ar: /\p{Script=Arabic}/u,
+  ur: /\p{Script=Arabic}/u,
+  ru: /\p{Script=Cyrillic}/u,
+};
+
+// Texts whose markup is interpreted (bound as inner HTML or inserted as markup).
+const MARKUP_KEYS = new Set(['bookmarkHintHtml', 'hintPrevKeysHtml', 'hintNextKeysHtml',
+  'noBookmarks', 'noOutline', 'dlNote']);
+
+function readCatalogue(id) {
+  return readFileSync(new URL(`${id}.json`, LOCALES_DIR), 'utf8');
+}
+
+// A file that does not parse is reported by the first test; the others see it as empty.
+const parseErrors = {};
+const catalogues = Object.fromEntries(LOCALES.map((id) => {
+  try {
+    return [id, JSON.parse(readCatalogue(id))];
+  } catch (err) {
+    parseErrors[id] = err.message;
+    return [id, {}];
+  }
+}));
+const en = catalogues.en;
+
+const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
+const tags = (text) => [...text.matchAll(/<\/?[a-z]+[^>]*>/g)].map((m) => m[0]).sort();
+
+test('the key table itself lists 124 distinct keys, 81 of them carried by every catalogue', () => {
+  assert.equal(new Set(ALL_KEYS).size, 124);
+  assert.equal(CARRIED_KEYS.length, 81);
+  for (const k of FULL_ONLY) assert.ok(ALL_KEYS.includes(k), `${k} is not a known key`);
+});
+
+test('every catalogue is one flat JSON object of non-empty strings', () => {
+  assert.deepEqual(parseErrors, {}, 'catalogues that are not valid JSON');
+  for (const id of LOCALES) {
+    const cat = catalogues[id];
+    assert.ok(cat && typeof cat === 'object' && !Array.isArray(cat), `${id}.json is not an object`);
+    for (const [key, value] of Object.entries(cat)) {
+      assert.equal(typeof value, 'string', `${id}.${key} is not a string`);
+      assert.notEqual(value.trim(), '', `${id}.${key} is empty`);
+      assert.equal(value, value.trim(), `${id}.${key} has surrounding blanks`);
+    }
+  }
+});
+
+test('full catalogues carry every key and partial ones exactly the carried keys, in order', () => {
+  for (const id of FULL_LOCALES) assert.deepEqual(Object.keys(catalogues[id]), ALL_KEYS, id);
+  for (const id of PARTIAL_LOCALES) assert.deepEqual(Object.keys(catalogues[id]), CARRIED_KEYS, id);
+});
+
+test('every text keeps the placeholders of its English text and no stray braces', () => {
+  for (const id of LOCALES) {
+    for (const [key, value] of Object.entries(catalogues[id])) {
+      assert.deepEqual(placeholders(value), placeholders(en[key]), `${id}.${key}`);
+      const braces = (value.match(/[{}]/g) || []).length;
+      assert.equal(braces, placeholders(value).length * 2, `${id}.${key} has a broken placeholder`);
+    }
+  }
+});
+
+test('markup texts keep the English tags and plain texts hold no tags', () => {
+  for (const id of LOCALES) {
+    for (const [key, value] of Object.entries(catalogues[id])) {
+      if (MARKUP_KEYS.has(key)) {
+        assert.deepEqual(tags(value), tags(en[key]), `${id}.${key}`);
+      } else {
+        assert.doesNotMatch(value, /[<>]/, `${id}.${key} holds markup`);
+      }
+    }
+  }
+});
+
+test('the credit line is the same in all catalogues', () => {
+  for (const id of LOCALES) assert.equal(catalogues[id].startCredit, en.startCredit, id);
+});
+
+test('the joined two-clause texts use one mark in English and a comma in Chinese', () => {
+  const joined = ['btnSupportTitle', 'supportNote', 'preSpreadBtnTitle', 'preSpreadDetected',
+    'langRequestSent'];
+  const marks = new Set(joined.map((k) => en[k].match(/ (\S) /)?.[1]));
+  assert.equal(marks.size, 1, 'English joins the clauses with different marks');
+  assert.ok(!marks.has(','), 'English joins the clauses with a comma');
+  for (const k of joined) assert.match(catalogues.zh[k], /，/, `zh.${k}`);
+});
+
+test('translated catalogues leave no English text behind', () => {
+  for (const id of LOCALES.filter((l) => l !== 'en')) {
+    const same = new Set(SAME_BY_COINCIDENCE[id] || []);
+    for (const [key, value] of Object.entries(catalogues[id])) {
+      if (SAME_EVERYWHERE.has(key)) continue;
+      if (!same.has(key)) assert.notEqual(value, en[key], `${id}.${key} is still English`);
+      if (SCRIPT[id]) assert.match(value, SCRIPT[id], `${id}.${key} lacks its script`);
+    }
+  }
+});
