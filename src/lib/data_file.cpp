@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -78,12 +76,13 @@ int replace_file_atomically(const fs::path& target_in, std::string_view content)
 }
 
 bool holds_damaged_data(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) return true;
+  g_autofree char* contents = nullptr;
+  gsize length = 0;
+  // Unreadable (missing, a folder, no access): there is nothing to keep.
+  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return false;
+  const std::string_view text(contents, length);
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+  if (!g_utf8_validate_len(contents, length, nullptr)) return true;
   return !nlohmann::json::accept(text);
 }
 

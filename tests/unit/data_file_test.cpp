@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "lib/commands.h"
+#include "lib/data_file.h"
+#include "lib/data_path.h"
+#include "test_support.h"
+
+namespace driftleaf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::write_file;
+
+const Outcome<std::monostate> kSaved{std::monostate{}};
+
+std::vector<fs::path> entries_of(const fs::path& folder) {
+  std::vector<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DataFile : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  ScopedEnv xdg_{"XDG_DATA_HOME", (dir_ / "xdg").string()};
+  ScopedEnv home_{"HOME", (dir_ / "home").string()};
+  ScopedEnv appdata_{"APPDATA", (dir_ / "appdata").string()};
+  const fs::path data_ = dir_ / "xdg" / "com.tamsel.app" / "data.json";
+  const fs::path legacy_ = dir_ / "appdata" / "Tamsel" / "data.json";
+};
+
+TEST_F(DataFile, Locations) {
+  EXPECT_EQ(data_file_path(), data_);
+  EXPECT_EQ(legacy_data_file_path(), legacy_);
+  {
+    ScopedEnv relative("XDG_DATA_HOME", "relative/dir");
+    EXPECT_EQ(data_file_path(), dir_ / "home/.local/share/com.tamsel.app/data.json")
+        << "a relative XDG_DATA_HOME is ignored";
+  }
+  {
+    ScopedEnv unset("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(data_file_path(), dir_ / "home/.local/share/com.tamsel.app/data.json");
+  }
+  for (const auto& bad : {std::optional<std::string>{}, std::optional<std::string>{""},
+                          std::optional<std::string>{"/x/\xff"}}) {
+    ScopedEnv appdata("APPDATA", bad);
+    EXPECT_EQ(legacy_data_file_path(), std::nullopt);
+  }
+}
+
+TEST_F(DataFile, SaveCreatesFolderAndLoadReturnsBytesUnchanged) {
+  EXPECT_EQ(load_data(), "");
+  const std::string content = "\xef\xbb\xbf{\"a\":\"\xc3\xa9\"}";  // BOM, no trailing newline
+  EXPECT_EQ(save_data(content), kSaved);
+  EXPECT_EQ(read_file(data_), content);
+  EXPECT_EQ(load_data(), content);
+  EXPECT_EQ(save_data(""), kSaved);
+  EXPECT_EQ(load_data(), "");
+  EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"})
+      << "no temporary file is left behind";
+}
+
+TEST_F(DataFile, LoadReadsUnusableFilesAsEmpty) {
+  write_file(data_, "{\"a\":\"\xff\"}");
+  EXPECT_EQ(load_data(), "") << "not UTF-8";
+  fs::remove(data_);
+  fs::create_directory(data_);
+  EXPECT_EQ(load_data(), "") << "a folder";
+}
+
+TEST_F(DataFile, LegacyMigration) {
+  write_file(legacy_, "{\"legacy\":1}");
+  EXPECT_EQ(load_data(), "{\"legacy\":1}");
+  EXPECT_TRUE(fs::exists(legacy_)) << "the legacy file stays";
+
+  write_file(legacy_, "{\"legacy\":2}");
+  EXPECT_EQ(load_data(), "{\"legacy\":1}") << "with a data file the legacy one is not read";
+
+  fs::remove(data_);
+  EXPECT_EQ(save_data("{\"new\":1}"), kSaved);
+  EXPECT_EQ(read_file(data_), "{\"new\":1}") << "migration ran, then the save replaced it";
+  EXPECT_EQ(read_file(legacy_), "{\"legacy\":2}") << "the legacy file is never written";
+
+  fs::remove(data_);
+  fs::create_directory(data_);
+  migrate_legacy_data();
+  EXPECT_TRUE(fs::is_directory(data_)) << "anything at the data path stops the migration";
+}
+
+TEST_F(DataFile, MigrationWithoutLegacyFileDoesNothing) {
+  for (const auto& appdata : {std::optional<std::string>{}, std::optional<std::string>{"rel"}}) {
+    ScopedEnv env("APPDATA", appdata);
+    migrate_legacy_data();
+    EXPECT_FALSE(fs::exists(data_.parent_path()));
+  }
+  fs::create_directories(legacy_);  // a folder where the file should be
+  migrate_legacy_data();
+  EXPECT_FALSE(fs::exists(data_));
+}
+
+TEST_F(DataFile, SaveOntoAFolderFailsWithOsErrorAndKeepsIt) {
+  fs::create_directories(data_ / "inside");
+  const auto result = save_data("{}");
+  ASSERT_TRUE(std::holds_alternative<Failure>(result));
+  EXPECT_TRUE(std::get<Failure>(result).text.ends_with(" (os error 21)"))
+      << std::get<Failure>(result).text;
+  EXPECT_TRUE(fs::exists(data_ / "inside"));
+  EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"});
+}
+
+TEST_F(DataFile, SaveWhenTheFolderCannotBeCreatedFailsWithOsError) {
+  write_file(dir_ / "xdg", "a file where the data folder's parent should be");
+  const auto result = save_data("{}");
+  ASSERT_TRUE(std::holds_alternative<Failure>(result));
+  EXPECT_TRUE(std::get<Failure>(result).text.ends_with(" (os error 20)"))
+      << std::get<Failure>(result).text;
+}
+
+// A write that fails half-way (here: the file size limit, standing in for a
+// full disk) must leave the previous data file exactly as it was.
+TEST_F(DataFile, FailedWriteLeavesTheOldFileIntact) {
+  const std::string old_content = "{\"bookmarks\":[1,2,3]}";
+  ASSERT_EQ(save_data(old_content), kSaved);
+
+  struct rlimit saved_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved_limit;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto result = save_data(std::string(4096, ' ') + "{}");
+  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+  std::signal(SIGXFSZ, saved_handler);
+
+  ASSERT_TRUE(std::holds_alternative<Failure>(result));
+  EXPECT_TRUE(std::get<Failure>(result).text.ends_with(" (os error 27)"))
+      << std::get<Failure>(result).text;
+  EXPECT_EQ(read_file(data_), old_content);
+  EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"});
+}
+
+TEST_F(DataFile, SaveWritesThroughALinkedDataFile) {
+  write_file(dir_ / "elsewhere.json", "{}");
+  fs::create_directories(data_.parent_path());
+  fs::create_symlink(dir_ / "elsewhere.json", data_);
+  EXPECT_EQ(save_data("{\"x\":1}"), kSaved);
+  EXPECT_TRUE(fs::is_symlink(data_));
+  EXPECT_EQ(read_file(dir_ / "elsewhere.json"), "{\"x\":1}");
+}
+
+TEST_F(DataFile, DamagedFileIsKeptBesideBeforeTheFirstSave) {
+  const std::string damaged = "{\"progress\":{\"a.pdf|10\":{\"page\":4}";  // cut short
+  write_file(data_, damaged);
+  EXPECT_EQ(load_data(), damaged) << "the page decides what to make of it";
+  EXPECT_EQ(save_data("{}"), kSaved);
+  EXPECT_EQ(read_file(data_), "{}");
+
+  const auto names = entries_of(data_.parent_path());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names[1].string().starts_with("data.json.damaged-")) << names[1];
+  EXPECT_EQ(read_file(data_.parent_path() / names[1]), damaged);
+
+  EXPECT_EQ(save_data("{\"a\":1}"), kSaved);
+  EXPECT_EQ(entries_of(data_.parent_path()).size(), 2u) << "a sound file is not copied";
+}
+
+TEST(HoldsDamagedData, OnlyNonBlankTextThatIsNotJsonCounts) {
+  TempDir dir;
+  struct Case {
+    const char* content;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"{\"a\":[1,2]}", false}, {"", false},      {" \n\t", false}, {"[]", false},
+      {"{\"a\":", true},        {"garbage", true}, {"{} {}", true},  {"\"\xff\"", true},
+  };
+  for (const auto& c : cases) {
+    write_file(dir / "data.json", c.content);
+    EXPECT_EQ(holds_damaged_data(dir / "data.json"), c.damaged) << c.content;
+  }
+  EXPECT_FALSE(holds_damaged_data(dir / "missing.json"));
+}
+
+}  // namespace
+}  // namespace driftleaf
