@@ -19,7 +19,7 @@ import { toggleBookmark, renderBookmarkPanel, openJumpBox } from './panels.js';
 import {
   openLangRequestBox, closeLangRequestBox, sendLangRequest, openSupportUrl,
 } from './lang-request.js';
-import { changeLocale } from './i18n.js';
+import { changeLocale } from './language.js';
 
 const $ = (id) => document.getElementById(id);
 const docOpen = () => !!state.pdfDoc;

@@ -15,9 +15,3 @@ export function toggleBookmark() {}
 
 // Shows the jump box, giving its field focus unless `focus` is false.
 export function openJumpBox(_focus = true) {}
-
-// Marks or unmarks the current page (key B).
-export function toggleBookmark() {}
-
-// Opens the page jump box (Ctrl+G, btnJump).
-export function openJumpBox() {}
