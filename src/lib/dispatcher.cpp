@@ -21,33 +21,30 @@ struct ArgumentError {
 
 std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
 
-const json& require(const json& args, std::string_view command, const char* name) {
+// The argument `name`, if present and of the type `accepts` checks for.
+const json& typed_arg(const json& args, std::string_view command, const char* name,
+                      bool (json::*accepts)() const noexcept, const char* expected) {
   const auto it = args.find(name);
   if (it == args.end()) {
     throw ArgumentError{"command " + quoted(command) + " missing required argument " +
                         quoted(name)};
   }
+  if (!((*it).*accepts)()) {
+    throw ArgumentError{"invalid argument " + quoted(name) + " for command " + quoted(command) +
+                        ": expected " + expected};
+  }
   return *it;
 }
 
 std::string string_arg(const json& args, std::string_view command, const char* name) {
-  const json& value = require(args, command, name);
-  if (!value.is_string()) {
-    throw ArgumentError{"invalid argument " + quoted(name) + " for command " + quoted(command) +
-                        ": expected a string"};
-  }
-  return value.get<std::string>();
+  return typed_arg(args, command, name, &json::is_string, "a string").get<std::string>();
 }
 
+// JSON parsing yields an unsigned number only for a non-negative integer that
+// fits in 64 bits; negative, fractional and oversized numbers are other types.
 std::uint64_t u64_arg(const json& args, std::string_view command, const char* name) {
-  const json& value = require(args, command, name);
-  // JSON parsing yields unsigned only for non-negative integers that fit in
-  // 64 bits; negative, fractional and oversized numbers arrive as other types.
-  if (!value.is_number_unsigned()) {
-    throw ArgumentError{"invalid argument " + quoted(name) + " for command " + quoted(command) +
-                        ": expected a non-negative integer"};
-  }
-  return value.get<std::uint64_t>();
+  return typed_arg(args, command, name, &json::is_number_unsigned, "a non-negative integer")
+      .get<std::uint64_t>();
 }
 
 template <class T>

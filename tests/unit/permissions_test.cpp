@@ -1,0 +1,77 @@
+#include "lib/permissions.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/opener.h"
+
+namespace driftleaf {
+namespace {
+
+TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
+  struct Case {
+    const char* operation;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"window:is-fullscreen", true},   {"window:set-fullscreen", true},
+      {"window:set-position", true},    {"window:maximize", true},
+      {"window:unmaximize", true},      {"window:show", true},
+      {"window:set-focus", true},       {"window:available-monitors", true},
+      {"window:primary-monitor", true}, {"window:current-monitor", true},
+      {"event:listen", true},           {"event:emit", true},
+      {"dialog:open", true},            {"window:close", false},
+      {"window:hide", false},           {"window:minimize", false},
+      {"window:set-size", false},       {"window:set-title", false},
+      {"window:set-always-on-top", false}, {"window:create", false},
+      {"webview:create", false},        {"dialog:save", false},
+      {"dialog:message", false},        {"dialog:confirm", false},
+      {"app:exit", false},              {"", false},
+      {"WINDOW:SHOW", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(permission_allowed("main", c.operation), c.allowed) << c.operation;
+    EXPECT_FALSE(permission_allowed("other", c.operation)) << c.operation;
+  }
+}
+
+TEST(Permissions, OpenerNeedsTheTipPage) {
+  EXPECT_TRUE(permission_allowed("main", "opener:open-url", "https://buymeacoffee.com/driftleaf"));
+  EXPECT_FALSE(permission_allowed("main", "opener:open-url", "https://example.org/"));
+  EXPECT_FALSE(permission_allowed("main", "opener:open-url"));
+  EXPECT_EQ(permission_denied_text("window:close"), "window:close not allowed");
+}
+
+TEST(Opener, AdmitsOnlyHttpsOnTheTipHost) {
+  struct Case {
+    std::string_view url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://buymeacoffee.com", true},
+      {"https://buymeacoffee.com/", true},
+      {"https://buymeacoffee.com/driftleaf", true},
+      {"HTTPS://BuyMeACoffee.com/x?y=1#z", true},
+      {"https://buymeacoffee.com?ref=app", true},
+      {"http://buymeacoffee.com/driftleaf", false},
+      {"https://example.org/buymeacoffee.com", false},
+      {"https://buymeacoffee.com.evil.example/", false},
+      {"https://buymeacoffee.community/", false},
+      {"https://evil.buymeacoffee.com/", false},
+      {"https://buymeacoffee.com@evil.example/", false},
+      {"https://user@buymeacoffee.com/", false},
+      {"https://buymeacoffee.com:8443/", false},
+      {"https://buymeacoffee.com\\@evil.example/", false},
+      {"https://evil.example\\@buymeacoffee.com/", false},
+      {" https://buymeacoffee.com/", false},
+      {"https://buymeacoffee.com/a b", false},
+      {{"https://buymeacoffee.com/\0x", 28}, false},
+      {"javascript:alert(1)//https://buymeacoffee.com/", false},
+      {"mailto:someone@buymeacoffee.com", false},
+      {"file:///etc/passwd", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(opener_allows(c.url), c.allowed) << c.url;
+}
+
+}  // namespace
+}  // namespace driftleaf
