@@ -1,8 +1,96 @@
-// Placeholder bridge: browser mode only. The host bridge module replaces it.
-export const isHosted = false;
-export function invoke(cmd) {
-  return Promise.reject(new Error(`no host for ${cmd}`));
+// The page's only door to the native host. In hosted mode the host injects
+// the bridge object window.__DRIFTLEAF__ before any module runs; in browser
+// mode it is absent, `isHosted` is false and every host-only function
+// rejects with HOST_UNAVAILABLE.
+//
+// Contract of every call: it resolves with the host's JSON result (an
+// ArrayBuffer for readPdfChunk) or rejects with the host's error text, a
+// plain string such as "file not found", "not a pdf file", "bad chunk length"
+// or "<system message> (os error N)". No call is left pending.
+//
+// URL schemes: the page itself is served from driftleaf://localhost/ (the
+// asset table); a file the user handed over this run (launch argument, later
+// launch, open dialog, drop) can be fetched from localFileUrl(path), i.e.
+// driftleaf-file://localhost/<encodeURIComponent(path)>. Any other path
+// answers with an error status (403), so fall back to readPdfChunk.
+
+const bridge = typeof window !== 'undefined' ? window.__DRIFTLEAF__ : undefined;
+
+export const isHosted = Boolean(bridge && typeof bridge.invoke === 'function');
+
+export const HOST_UNAVAILABLE = 'host bridge not available (browser mode)';
+export const LOCAL_FILE_ORIGIN = 'driftleaf-file://localhost';
+
+function call(cmd, args) {
+  if (!isHosted) return Promise.reject(HOST_UNAVAILABLE);
+  return bridge.invoke(cmd, args === undefined ? {} : args);
 }
-export function onHostEvent() {
-  return () => {};
+
+// Any host call by name with named JSON arguments.
+export function invoke(cmd, args) {
+  return call(cmd, args);
 }
+
+// Subscribes fn(payload) to a host event; returns the unsubscribe function.
+// Events: "open-pdf" (payload: a path), "drag-enter" ({paths: [], position}),
+// "drag-leave" (null), "drag-drop" ({paths: [...], position: {x, y}}).
+// In browser mode nothing is ever delivered.
+export function onHostEvent(name, fn) {
+  if (!isHosted) return () => {};
+  return bridge.listen(name, fn);
+}
+
+// ---- the six host commands
+
+export const loadData = () => call('load_data');
+export const saveData = (content) => call('save_data', { content });
+export const takeLaunchPdf = () => call('take_launch_pdf');
+export const pdfFileSize = (path) => call('pdf_file_size', { path });
+export const readPdfBytes = (path) => call('read_pdf_bytes', { path });
+// Resolves with an ArrayBuffer of at most `len` bytes (0 at or past the end).
+export const readPdfChunk = (path, offset, len) => call('read_pdf_chunk', { path, offset, len });
+
+// ---- local files
+
+export function localFileUrl(path) {
+  return `${LOCAL_FILE_ORIGIN}/${encodeURIComponent(String(path))}`;
+}
+
+// ---- native open dialog and URL opener
+
+// Resolves with the chosen path, or null when cancelled. The chosen file is
+// readable through localFileUrl afterwards.
+export function pickPdf({ title = 'Open PDF', filters = [{ name: 'PDF', extensions: ['pdf'] }] } = {}) {
+  return call('dialog:open', { title, filters, multiple: false, directory: false });
+}
+
+// Opens a URL in the default browser; only https URLs on the tip service's
+// host are admitted, anything else rejects. (mailto: links are opened by
+// navigating to them; the host hands them to the mail program.)
+export const openUrl = (url) => call('opener:open-url', { url: String(url) });
+
+// ---- window operations (each resolves once the change has been applied)
+
+export const isFullscreen = () => call('window:is-fullscreen');
+export const setFullscreen = (fullscreen) => call('window:set-fullscreen', { fullscreen: Boolean(fullscreen) });
+export const isMaximized = () => call('window:is-maximized');
+export const maximize = () => call('window:maximize');
+export const unmaximize = () => call('window:unmaximize');
+export const showWindow = () => call('window:show');
+export const focusWindow = () => call('window:set-focus');
+
+// A position in physical pixels, as setPosition takes it.
+export function physicalPosition(x, y) {
+  return { type: 'Physical', x: Number(x), y: Number(y) };
+}
+
+// Moves the window's outer top-left corner to {x, y} in physical pixels.
+export const setPosition = (position) => call('window:set-position', { x: Number(position?.x), y: Number(position?.y) });
+
+// ---- displays: {name, position: {x, y}, size: {width, height},
+// workArea: {position: {x, y}, size: {width, height}}, scaleFactor},
+// all in physical pixels; primary and current may be null.
+
+export const availableMonitors = () => call('window:available-monitors');
+export const primaryMonitor = () => call('window:primary-monitor');
+export const currentMonitor = () => call('window:current-monitor');
