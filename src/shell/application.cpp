@@ -1,0 +1,80 @@
+#include "shell/application.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lib/app_config.h"
+#include "lib/launch_paths.h"
+#include "lib/setup_step.h"
+#include "shell/bridge.h"
+#include "shell/main_window.h"
+#include "shell/window_ops.h"
+
+namespace driftleaf::shell {
+
+namespace {
+
+std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
+  int argc = 0;
+  g_auto(GStrv) argv = g_application_command_line_get_arguments(command_line, &argc);
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string current_dir() {
+  g_autofree char* cwd = g_get_current_dir();
+  return cwd ? cwd : "";
+}
+
+// First launch: window, page, then the set-up step, all before the main loop
+// serves the page's first host call.
+int start_first_instance(HostContext& host, const std::vector<std::string>& argv) {
+  g_autoptr(GError) error = nullptr;
+  if (!create_main_window(host, &error)) {
+    std::fprintf(stderr, "setting up the application failed: %s\n", error ? error->message : "unknown error");
+    return 1;
+  }
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  if (auto failure = run_setup_step(args, current_dir(), host.launch_pdf, host.scope)) {
+    std::fprintf(stderr, "%s\n", failure->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// A later launch handed over its arguments (program path included).
+void accept_later_launch(HostContext& host, const std::vector<std::string>& argv) {
+  // Relative paths are tested against this process's directory, not the later launch's.
+  auto path = accept_handover(argv, current_dir(), host.scope);
+  if (!path) return;  // nothing acceptable: no event, the window stays where it is
+  emit_host_event(host, "open-pdf", nlohmann::json(*path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  raise_window(host.window);
+}
+
+int on_command_line(GApplication* app, GApplicationCommandLine* command_line, gpointer user_data) {
+  auto& host = *static_cast<HostContext*>(user_data);
+  const auto argv = arguments_of(command_line);
+  if (!g_application_command_line_get_is_remote(command_line)) {
+    const int status = start_first_instance(host, argv);
+    if (status != 0) g_application_quit(app);
+    return status;
+  }
+  accept_later_launch(host, argv);
+  return 0;  // the later process exits with this status
+}
+
+}  // namespace
+
+int run_application(HostContext& host, int argc, char** argv) {
+  g_autoptr(GtkApplication) app =
+      gtk_application_new(std::string(config::kAppId).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
+  host.app = app;
+  g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), &host);
+  const int status = g_application_run(G_APPLICATION(app), argc, argv);
+  host.app = nullptr;
+  return status;
+}
+
+}  // namespace driftleaf::shell

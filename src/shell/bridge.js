@@ -1,0 +1,63 @@
+// Injected by the host at document start, top frame only, before any page
+// script runs. Defines the bridge object window.__DRIFTLEAF__; the page's
+// web/host.js is its only user.
+(() => {
+  'use strict';
+  if (window !== window.top || Object.prototype.hasOwnProperty.call(window, '__DRIFTLEAF__')) return;
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.driftleaf;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  const listeners = new Map();
+
+  const errorText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
+
+  // Resolves with the command's JSON result (an ArrayBuffer for raw bytes),
+  // rejects with the host's error text (a string).
+  function invoke(cmd, args) {
+    let message;
+    try {
+      message = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+    } catch (e) {
+      return Promise.reject(`arguments of ${cmd} are not JSON: ${errorText(e)}`);
+    }
+    let pending;
+    try {
+      pending = post(message);
+    } catch (e) {
+      return Promise.reject(errorText(e));
+    }
+    return Promise.resolve(pending).then((reply) => {
+      if (reply instanceof ArrayBuffer) return reply;
+      if (reply && typeof reply === 'object') {
+        if (Object.prototype.hasOwnProperty.call(reply, 'err')) throw String(reply.err);
+        return reply.ok === undefined ? null : reply.ok;
+      }
+      throw 'malformed host reply';
+    }, (e) => { throw errorText(e); });
+  }
+
+  // Subscribes fn(payload) to a host event; returns the unsubscribe function.
+  function listen(name, fn) {
+    if (typeof fn !== 'function') throw new TypeError('listener must be a function');
+    const key = String(name);
+    if (!listeners.has(key)) listeners.set(key, new Set());
+    listeners.get(key).add(fn);
+    return () => { const set = listeners.get(key); if (set) set.delete(fn); };
+  }
+
+  // Called by the host: delivers one event to every current listener.
+  function emit(name, payloadJson) {
+    const set = listeners.get(String(name));
+    if (!set || set.size === 0) return 0;
+    let payload = null;
+    try { payload = JSON.parse(payloadJson); } catch (e) { payload = null; }
+    for (const fn of [...set]) {
+      try { fn(payload); } catch (e) { console.error('host event listener failed', name, e); }
+    }
+    return set.size;
+  }
+
+  const bridge = Object.freeze({ invoke, listen });
+  Object.defineProperty(window, '__DRIFTLEAF__', { value: bridge, enumerable: false, configurable: false, writable: false });
+  Object.defineProperty(window, '__DRIFTLEAF_EMIT__', { value: emit, enumerable: false, configurable: false, writable: false });
+})();

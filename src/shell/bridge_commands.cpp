@@ -1,0 +1,92 @@
+#include "shell/bridge_commands.h"
+
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "lib/app_config.h"
+#include "lib/permissions.h"
+#include "shell/displays.h"
+#include "shell/open_dialog.h"
+#include "shell/url_opener.h"
+#include "shell/window_ops.h"
+
+namespace driftleaf::shell {
+
+namespace {
+
+struct ShellEntry {
+  std::string_view name;  // also the permission table's operation name
+  ShellOperation run;
+};
+
+constexpr ShellEntry kShellOperations[] = {
+    {"window:is-fullscreen", window_is_fullscreen},
+    {"window:set-fullscreen", window_set_fullscreen},
+    {"window:is-maximized", window_is_maximized},
+    {"window:maximize", window_maximize},
+    {"window:unmaximize", window_unmaximize},
+    {"window:set-position", window_set_position},
+    {"window:show", window_show},
+    {"window:set-focus", window_set_focus},
+    {"window:available-monitors", displays_all},
+    {"window:primary-monitor", displays_primary},
+    {"window:current-monitor", displays_current},
+    {"dialog:open", open_dialog},
+    {"opener:open-url", open_url},
+};
+
+const ShellEntry* find_shell_operation(std::string_view name) {
+  for (const auto& entry : kShellOperations) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+void answer_library_call(HostContext& host, std::string_view name, const nlohmann::json& args,
+                         const CallReplyPtr& reply) {
+  auto result = host.dispatcher.call(name, args.is_null() ? std::string() : args.dump());
+  std::visit(
+      [&](auto&& r) {
+        using T = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<T, JsonReply>) {
+          reply->resolve_json(r.json);
+        } else if constexpr (std::is_same_v<T, BytesReply>) {
+          reply->resolve_bytes(std::move(r.bytes));
+        } else {
+          reply->reject(r.text);
+        }
+      },
+      result);
+}
+
+}  // namespace
+
+void dispatch_call(HostContext& host, std::string_view message, const CallReplyPtr& reply) {
+  nlohmann::json call = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+    reply->reject("malformed host call: expected {\"cmd\": text, \"args\": object}");
+    return;
+  }
+  const std::string name = call["cmd"].get<std::string>();
+  const nlohmann::json args = call.value("args", nlohmann::json::object());
+
+  if (Dispatcher::knows(name)) {
+    answer_library_call(host, name, args, reply);
+    return;
+  }
+  const ShellEntry* op = find_shell_operation(name);
+  if (!op) {
+    reply->reject("command " + name + " not found");
+    return;
+  }
+  std::string url;
+  if (args.is_object() && args.contains("url") && args["url"].is_string()) url = args["url"].get<std::string>();
+  if (!permission_allowed(config::kWindowLabel, name, url)) {
+    reply->reject(permission_denied_text(name));
+    return;
+  }
+  op->run(host, args.is_object() ? args : nlohmann::json::object(), reply);
+}
+
+}  // namespace driftleaf::shell

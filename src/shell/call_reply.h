@@ -1,0 +1,37 @@
+// One pending host call from the page. Exactly one answer reaches the page:
+// a reply that is dropped unanswered (a handler bug, the view going away
+// mid-call) rejects with "host call dropped" rather than leaving the page's
+// promise pending.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace driftleaf::shell {
+
+class CallReply {
+ public:
+  CallReply(WebKitScriptMessageReply* reply, JSCContext* context);
+  CallReply(const CallReply&) = delete;
+  CallReply& operator=(const CallReply&) = delete;
+  ~CallReply();
+
+  void resolve_json(std::string_view json);  // a JSON text: value, "null", ...
+  void resolve_bytes(std::vector<std::uint8_t>&& bytes);  // an ArrayBuffer on the page
+  void reject(std::string_view text);
+  bool answered() const { return reply_ == nullptr; }
+
+ private:
+  void answer(JSCValue* value);
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+using CallReplyPtr = std::shared_ptr<CallReply>;
+
+}  // namespace driftleaf::shell

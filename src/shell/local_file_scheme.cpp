@@ -1,0 +1,73 @@
+#include "shell/local_file_scheme.h"
+
+#include <fcntl.h>
+#include <gio/gunixinputstream.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "shell/scheme_response.h"
+
+namespace driftleaf::shell {
+
+namespace {
+
+// The still-escaped path component after "driftleaf-file://localhost/".
+std::string escaped_path_of(const char* uri) {
+  g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED, nullptr);
+  if (!parsed) return {};
+  std::string path = g_uri_get_path(parsed);
+  if (!path.empty() && path.front() == '/') path.erase(0, 1);
+  return path;
+}
+
+void serve_local_file(WebKitURISchemeRequest* request, gpointer user_data) {
+  auto& host = *static_cast<HostContext*>(user_data);
+  const HeaderList cors = {{"Access-Control-Allow-Origin", host.page_origin()}, {"Vary", "Origin"}};
+
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && g_strcmp0(method, "GET") != 0 && g_strcmp0(method, "HEAD") != 0) {
+    respond_with_status(request, 405, "method not allowed", cors);
+    return;
+  }
+  auto path = decode_local_file_path(escaped_path_of(webkit_uri_scheme_request_get_uri(request)));
+  if (!path) {
+    respond_with_status(request, 400, "bad local-file URL", cors);
+    return;
+  }
+  auto allowed = host.scope.resolve(*path);
+  if (!allowed) {
+    respond_with_status(request, 403, "not a file handed over in this run", cors);
+    return;
+  }
+  int fd = ::open(allowed->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    respond_with_status(request, errno == ENOENT ? 404 : 500, std::strerror(errno), cors);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    respond_with_status(request, 404, "not a regular file", cors);
+    return;
+  }
+  // WebKit reads the stream asynchronously and closes the descriptor with it.
+  g_autoptr(GInputStream) stream = g_unix_input_stream_new(fd, TRUE);
+  respond_with_stream(request, stream, static_cast<gint64>(st.st_size), 200,
+                      "application/pdf", cors);
+}
+
+}  // namespace
+
+void register_local_file_scheme(WebKitWebContext* context, HostContext& host) {
+  webkit_web_context_register_uri_scheme(context, kLocalFileScheme, serve_local_file, &host,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kLocalFileScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kLocalFileScheme);
+}
+
+}  // namespace driftleaf::shell

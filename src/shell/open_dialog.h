@@ -1,0 +1,15 @@
+// The native open dialog. args: {title?, filters?: [{name, extensions: [..]}]};
+// single selection of files only. Resolves with the chosen path (now also
+// readable through the local-file URL), or null when cancelled.
+#pragma once
+
+#include "shell/bridge_commands.h"
+
+namespace driftleaf::shell {
+
+void open_dialog(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
+
+// "*.pdf" matching any letter case: "*.[pP][dD][fF]".
+std::string case_insensitive_glob(const std::string& extension);
+
+}  // namespace driftleaf::shell

@@ -1,0 +1,18 @@
+// Opens URLs with the desktop's default handlers. The page may only open
+// what the opener rule admits (https on the tip host); mailto: links the
+// page navigates to go to the desktop's mail program.
+#pragma once
+
+#include <string>
+
+#include "shell/bridge_commands.h"
+
+namespace driftleaf::shell {
+
+// args {url}. The permission check (with the opener rule) ran before.
+void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
+
+// Hands `uri` to the desktop's default handler; failures are logged only.
+void launch_default_handler(GtkWindow* parent, const std::string& uri);
+
+}  // namespace driftleaf::shell
