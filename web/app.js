@@ -51,4 +51,6 @@ export async function start() {
 }
 
 registerListeners();
-start();
+
+// Settles when start-up has ended, whether it completed or stopped early.
+export const startup = start();

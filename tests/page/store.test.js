@@ -1,0 +1,190 @@
+// The store in browser mode: what start-up makes of the stored text, when
+// writes happen, and the one-time legacy import, in headless Chromium with a
+// controlled clock.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness, openReader } from '../support/browser.js';
+
+let h;
+before(async () => { h = await startHarness(); });
+after(async () => { await h?.close(); });
+
+const stored = (page, key = 'tamsel:store') => page.evaluate((k) => localStorage.getItem(k), key);
+
+// Runs `fn` with the page's store module.
+const withStore = (page, fn, arg) => page.evaluate(
+  async ([src, a]) => {
+    const { store } = await import('./store.js');
+    const { state } = await import('./state.js');
+    return new Function('store', 'state', 'arg', `return (${src})(store, state, arg);`)(store, state, a);
+  },
+  [fn.toString(), arg],
+);
+
+test('a first start writes the empty document once, 400 ms after loading', async () => {
+  const r = await openReader(h, { clock: true });
+  try {
+    await r.page.clock.runFor(399);
+    assert.deepEqual(await r.storeWrites(), []);
+    await r.page.clock.runFor(1);
+    const writes = await r.storeWrites();
+    assert.equal(writes.length, 1);
+    assert.equal(writes[0].text, '{"progress":{},"recents":[],"settings":{},"migrated":true}');
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
+test('load repairs members of the wrong type, keeps the rest and a copy of the original', async () => {
+  const original = JSON.stringify({
+    progress: { 'a.pdf|10': { page: 3, zoom: 1, ts: 5, bookmarks: [2, 7] } },
+    recents: { broken: true },
+    settings: null,
+    migrated: true,
+    later: { kept: [1, 2] },
+  });
+  const r = await openReader(h, { clock: true, storage: { 'tamsel:store': original } });
+  try {
+    assert.equal(await r.page.locator('#langSelect option').count(), 10, 'start-up went on');
+    await withStore(r.page, (store) => { store.save(); });
+    await r.page.clock.runFor(400);
+    const text = await stored(r.page);
+    assert.equal(text, JSON.stringify(JSON.parse(text)), 'compact JSON');
+    assert.deepEqual(JSON.parse(text), {
+      progress: { 'a.pdf|10': { page: 3, zoom: 1, ts: 5, bookmarks: [2, 7] } },
+      recents: [],
+      settings: {},
+      migrated: true,
+      later: { kept: [1, 2] },
+    });
+    assert.equal(await stored(r.page, 'tamsel:store:damaged'), original);
+  } finally {
+    await r.close();
+  }
+});
+
+test('stored text that is not JSON never stops start-up and is kept aside', async () => {
+  const damaged = '{"progress": {"a.pdf|1": {"page": 4, "bookmarks": [1,';
+  const r = await openReader(h, { clock: true, storage: { 'tamsel:store': damaged } });
+  try {
+    assert.equal(await r.page.locator('#langSelect option').count(), 10);
+    assert.equal(await r.page.locator('.start-sub').textContent(), 'Read a PDF in peace');
+    assert.ok(r.logs.some((l) => l.startsWith('error: store load failed')), r.logs.join('\n'));
+    assert.equal(await stored(r.page, 'tamsel:store:damaged'), damaged);
+    await r.page.clock.runFor(400);
+    assert.equal(await stored(r.page), '{"progress":{},"recents":[],"settings":{},"migrated":true}');
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
+test('a burst of changes ends in one write, 400 ms after the last', async () => {
+  const r = await openReader(h, { clock: true, storage: { 'tamsel:store': '{"migrated":true}' } });
+  try {
+    await r.page.clock.runFor(1000);
+    assert.equal((await r.storeWrites()).length, 0, 'nothing to import, nothing written');
+    for (let page = 1; page <= 5; page += 1) {
+      await withStore(r.page, (store, state, p) => {
+        state.docId = 'book.pdf|100';
+        state.currentPage = p;
+        store.saveProgress();
+      }, page);
+      await r.page.clock.runFor(300);
+    }
+    assert.equal((await r.storeWrites()).length, 0);
+    await r.page.clock.runFor(100);
+    const writes = await r.storeWrites();
+    assert.equal(writes.length, 1);
+    const entry = JSON.parse(writes[0].text).progress['book.pdf|100'];
+    assert.equal(entry.page, 5);
+    assert.equal(entry.zoom, 1);
+    assert.equal(entry.ts, writes[0].at - 400);
+  } finally {
+    await r.close();
+  }
+});
+
+test('hiding or leaving the page writes at once', async () => {
+  const r = await openReader(h, { clock: true, storage: { 'tamsel:store': '{"migrated":true}' } });
+  try {
+    await withStore(r.page, (store) => {
+      store.data.settings.spread = true;
+      store.save();
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.deepEqual(JSON.parse(await stored(r.page)).settings, { spread: true });
+
+    await withStore(r.page, (store) => {
+      store.data.settings.turnStyle = 'curl';
+      store.save();
+    });
+    // Leave the page before the delayed write is due.
+    await r.page.goto(new URL('elsewhere', h.baseUrl).href);
+    assert.deepEqual(JSON.parse(await stored(r.page)).settings, { spread: true, turnStyle: 'curl' });
+  } finally {
+    await r.close();
+  }
+});
+
+test('legacy keys are imported once: stored entries win, a second start imports nothing', async () => {
+  const r = await openReader(h, {
+    clock: true,
+    storage: {
+      'tamsel:store': '{"progress":{"a.pdf|1":{"page":9}}}',
+      'tamsel:progress:a.pdf|1': '{"page":2}',
+      'tamsel:progress:b.pdf|2': '{"page":5,"zoom":1.25,"ts":3}',
+      'tamsel:recents': '[{"path":"/books/b.pdf","name":"b.pdf","ts":3}]',
+    },
+  });
+  try {
+    await r.page.clock.runFor(400);
+    const first = JSON.parse(await stored(r.page));
+    assert.deepEqual(first.progress, { 'a.pdf|1': { page: 9 }, 'b.pdf|2': { page: 5, zoom: 1.25, ts: 3 } });
+    assert.deepEqual(first.recents, [{ path: '/books/b.pdf', name: 'b.pdf', ts: 3 }]);
+    assert.equal(first.migrated, true);
+    assert.equal(await stored(r.page, 'tamsel:progress:a.pdf|1'), '{"page":2}', 'legacy keys stay');
+
+    // Between the two runs: a new legacy entry appears and the list empties.
+    await r.page.goto(new URL('between-runs', h.baseUrl).href);
+    await r.page.evaluate(() => {
+      localStorage.setItem('tamsel:progress:c.pdf|3', '{"page":8}');
+      const data = JSON.parse(localStorage.getItem('tamsel:store'));
+      data.recents = [];
+      localStorage.setItem('tamsel:store', JSON.stringify(data));
+    });
+    await r.page.goto(h.baseUrl);
+    await r.page.evaluate(() => import('./app.js').then((m) => m.startup));
+    await r.page.clock.runFor(400);
+    const data = await withStore(r.page, (store) => store.data);
+    assert.equal(data.progress['c.pdf|3'], undefined);
+    assert.deepEqual(data.recents, [], 'the legacy list is not taken again');
+  } finally {
+    await r.close();
+  }
+});
+
+test('docState and saveProgress work on the current document only', async () => {
+  const r = await openReader(h, { clock: true });
+  try {
+    const result = await withStore(r.page, (store, state) => {
+      const none = store.docState();
+      store.saveProgress();
+      const before = JSON.stringify(store.data.progress);
+      state.docId = 'x.pdf|42';
+      state.currentPage = 7;
+      state.userZoom = 1.5;
+      const fresh = JSON.stringify(store.docState());
+      store.saveProgress();
+      return { none, before, fresh, entry: store.data.progress['x.pdf|42'], now: Date.now() };
+    });
+    assert.equal(result.none, null);
+    assert.equal(result.before, '{}');
+    assert.equal(result.fresh, '{}');
+    assert.deepEqual(result.entry, { page: 7, zoom: 1.5, ts: result.now });
+  } finally {
+    await r.close();
+  }
+});
