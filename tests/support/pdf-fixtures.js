@@ -1,0 +1,135 @@
+// Writes small but real PDF documents for tests and benchmarks: pages with
+// Latin text, a line of Chinese text (a CID font that needs the engine's
+// CMaps), a colour image, and optionally a JPEG 2000 image. Also sparse and
+// damaged files. Nothing here is committed as a binary fixture.
+import { deflateSync } from 'node:zlib';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync, truncateSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const CJK_LINE = '中文阅读器：书页与插图';
+
+const utf16Hex = (text) => [...text].map((c) => c.codePointAt(0).toString(16).padStart(4, '0')).join('').toUpperCase();
+const pdfString = (text) => `(${text.replace(/[\\()]/g, (c) => `\\${c}`)})`;
+
+// An RGB gradient image of w x h pixels, hue shifted by seed.
+function gradientPixels(w, h, seed) {
+  const px = Buffer.alloc(w * h * 3);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const i = (y * w + x) * 3;
+      px[i] = (x * 255 / w + seed * 40) & 255;
+      px[i + 1] = (y * 255 / h) & 255;
+      px[i + 2] = (128 + seed * 70) & 255;
+    }
+  }
+  return px;
+}
+
+// A JPEG 2000 code stream of a gradient, made with ImageMagick.
+export function jpxImage(w = 800, h = 600) {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-jpx-'));
+  try {
+    const ppm = join(dir, 'in.ppm');
+    writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${w} ${h}\n255\n`), gradientPixels(w, h, 1)]));
+    execFileSync('convert', [ppm, '-quality', '40', join(dir, 'out.jp2')]);
+    return readFileSync(join(dir, 'out.jp2'));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Builds a PDF. pageSizes gives each page's [width, height] (default Letter);
+// `jpx` embeds that JPEG 2000 stream on every page; `padding` appends a
+// comment of that many bytes before the cross-reference table, to make a
+// large file that is still a valid PDF.
+export function buildPdf({ pages = 3, pageSizes, jpx = null, padding = 0, title = 'Driftleaf test' } = {}) {
+  const sizes = pageSizes ?? Array.from({ length: pages }, () => [612, 792]);
+  const objects = []; // index i holds object i + 1 as a Buffer
+  const add = (body) => { objects.push(Buffer.isBuffer(body) ? body : Buffer.from(body, 'latin1')); return objects.length; };
+  const stream = (dict, data) => Buffer.concat([
+    Buffer.from(`<< ${dict} /Length ${data.length} >>\nstream\n`, 'latin1'), data, Buffer.from('\nendstream', 'latin1'),
+  ]);
+
+  const catalog = add('');
+  const pagesObj = add('');
+  const helv = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
+  const cidDesc = add('<< /Type /FontDescriptor /FontName /STSong-Light /Flags 6 /FontBBox [-25 -254 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 880 /StemV 93 >>');
+  const cid = add(`<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 4 >> /FontDescriptor ${cidDesc} 0 R /DW 1000 >>`);
+  const cjk = add(`<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H /DescendantFonts [${cid} 0 R] >>`);
+  const w = 96; const h = 64;
+  const img = add(stream(`/Type /XObject /Subtype /Image /Width ${w} /Height ${h} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode`, deflateSync(gradientPixels(w, h, 0))));
+  const jpxObj = jpx ? add(stream('/Type /XObject /Subtype /Image /Width 800 /Height 600 /Filter /JPXDecode', jpx)) : 0;
+
+  const kids = [];
+  sizes.forEach(([pw, ph], i) => {
+    const n = i + 1;
+    const lines = [
+      'BT /F1 36 Tf 60 ' + (ph - 90) + ' Td ' + pdfString(`Page ${n}`) + ' Tj ET',
+      'BT /F1 13 Tf 60 ' + (ph - 130) + ' Td 18 TL',
+      ...['The quick brown fox jumps over the lazy dog.', `${title}, page ${n} of ${sizes.length}.`, 'Pack my box with five dozen liquor jugs.']
+        .map((l) => `${pdfString(l)} '`),
+      'ET',
+      `BT /F2 22 Tf 60 ${ph - 230} Td <${utf16Hex(CJK_LINE)}> Tj ET`,
+      `q ${pw - 120} 0 0 ${Math.round((pw - 120) * 0.4)} 60 ${Math.round(ph * 0.25)} cm /Im1 Do Q`,
+      jpx ? `q ${pw - 120} 0 0 ${Math.round((pw - 120) * 0.75)} 60 40 cm /Im2 Do Q` : '',
+    ];
+    const content = add(stream('', Buffer.from(lines.join('\n'), 'latin1')));
+    const xobjects = `/Im1 ${img} 0 R` + (jpx ? ` /Im2 ${jpxObj} 0 R` : '');
+    kids.push(add(`<< /Type /Page /Parent ${pagesObj} 0 R /MediaBox [0 0 ${pw} ${ph}] /Contents ${content} 0 R /Resources << /Font << /F1 ${helv} 0 R /F2 ${cjk} 0 R >> /XObject << ${xobjects} >> >> >>`));
+  });
+  objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${pagesObj} 0 R >>`, 'latin1');
+  objects[pagesObj - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`, 'latin1');
+
+  const parts = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
+  let offset = parts[0].length;
+  const offsets = [];
+  objects.forEach((body, i) => {
+    offsets.push(offset);
+    const chunk = Buffer.concat([Buffer.from(`${i + 1} 0 obj\n`, 'latin1'), body, Buffer.from('\nendobj\n', 'latin1')]);
+    parts.push(chunk);
+    offset += chunk.length;
+  });
+  if (padding > 0) {
+    const pad = Buffer.alloc(padding, 0x20);
+    pad[0] = 0x25; // '%': the padding is one long comment
+    pad[padding - 1] = 0x0a;
+    parts.push(pad);
+    offset += padding;
+  }
+  const xref = [`xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`,
+    ...offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`),
+    `trailer\n<< /Size ${objects.length + 1} /Root ${catalog} 0 R >>\nstartxref\n${offset}\n%%EOF\n`].join('');
+  parts.push(Buffer.from(xref, 'latin1'));
+  return Buffer.concat(parts);
+}
+
+// A valid PDF of exactly `bytes` bytes (padding inside a comment).
+export function pdfOfSize(bytes, opts = {}) {
+  const bare = buildPdf({ pages: 2, ...opts }).length;
+  // The padding changes the digits of the offsets after it: adjust once.
+  let pdf = buildPdf({ pages: 2, ...opts, padding: bytes - bare });
+  pdf = buildPdf({ pages: 2, ...opts, padding: bytes - bare - (pdf.length - bytes) });
+  if (pdf.length !== bytes) throw new Error(`pdfOfSize: got ${pdf.length}, wanted ${bytes}`);
+  return pdf;
+}
+
+// Writes `pdf` encrypted with a user password into outPath (qpdf).
+export function writeEncrypted(pdfPath, outPath) {
+  execFileSync('qpdf', ['--encrypt', 'secret', 'owner', '256', '--', pdfPath, outPath]);
+}
+
+// A file of `bytes` bytes that starts like a PDF but holds nothing else
+// (sparse: takes no disk space). Good for size limits, not for parsing.
+export function writeSparsePdf(path, bytes) {
+  writeFileSync(path, '%PDF-1.7\n');
+  truncateSync(path, bytes);
+}
+
+// A damaged PDF: the header survives, the body is garbage.
+export function damagedPdf() {
+  const pdf = buildPdf({ pages: 2 });
+  const out = Buffer.from(pdf.subarray(0, 200));
+  return Buffer.concat([out, Buffer.from('garbage '.repeat(64))]);
+}
