@@ -1,0 +1,274 @@
+// Drives the real reader (build/driftleaf) through WebKitWebDriver, for the
+// end-to-end tests. Run under scripts/with-display.sh (X display, window
+// manager and session bus).
+//
+//   import { startHost, makePdf } from '../support/host-driver.js';
+//   const host = await startHost({ args: [pdfPath] });   // window up, page loaded
+//   try {
+//     const r = await host.call('take_launch_pdf');      // {ok: value} | {err: text}
+//     const v = await host.run(async (a, b) => a + b, 1, 2);   // any async function, in the page
+//     await host.screenshot('tests/artifacts/start.png');
+//   } finally {
+//     await host.close();                                // ends the session, waits for exit
+//   }
+//   host.exitStatus()                                    // the program's exit status, once it ended
+//
+// Every host started here gets a fresh XDG_DATA_HOME (host.dataHome), the
+// automation switch, and a proxy that refuses every request leaving the machine.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const HOST_BIN = join(ROOT, 'build', 'driftleaf');
+const WRAPPER = join(ROOT, 'tests', 'support', 'host-wrapper.sh');
+const DRIVER_BIN = '/usr/bin/WebKitWebDriver';
+export const ARTIFACTS = join(ROOT, 'tests', 'artifacts');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const srv = createServer();
+    srv.unref();
+    srv.on('error', reject);
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolvePort(port));
+    });
+  });
+}
+
+// The environment every reader started by a test runs with.
+export function hostEnv(dataHome, extra = {}) {
+  return {
+    ...process.env,
+    XDG_DATA_HOME: dataHome,
+    DRIFTLEAF_AUTOMATION: '1',
+    NO_AT_BRIDGE: '1',
+    GTK_USE_PORTAL: '0',
+    // Nothing leaves the machine: outside requests meet a closed port.
+    http_proxy: 'http://127.0.0.1:9',
+    https_proxy: 'http://127.0.0.1:9',
+    no_proxy: '127.0.0.1,localhost',
+    ...extra,
+  };
+}
+
+// Writes a small valid one-page PDF and returns its path.
+export function makePdf(dir, name = 'sample.pdf', text = 'Driftleaf test') {
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
+    null,
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+  ];
+  const stream = `BT /F1 18 Tf 40 300 Td (${text}) Tj ET`;
+  objects[3] = `<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`;
+  let body = '%PDF-1.4\n';
+  const offsets = [];
+  objects.forEach((obj, i) => {
+    offsets.push(body.length);
+    body += `${i + 1} 0 obj\n${obj}\nendobj\n`;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const off of offsets) body += `${String(off).padStart(10, '0')} 00000 n \n`;
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  const path = join(dir, name);
+  writeFileSync(path, body, 'latin1');
+  return path;
+}
+
+async function wd(base, method, path, body, timeoutMs = 60000) {
+  const res = await fetch(base + path, {
+    method,
+    headers: body ? { 'content-type': 'application/json' } : undefined,
+    body: body ? JSON.stringify(body) : undefined,
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const json = await res.json().catch(() => ({}));
+  if (!res.ok) {
+    const v = json.value || {};
+    throw new Error(`WebDriver ${method} ${path}: ${v.error || res.status} ${v.message || ''}`.trim());
+  }
+  return json.value;
+}
+
+async function waitForDriver(base, deadline) {
+  while (Date.now() < deadline) {
+    try {
+      const v = await wd(base, 'GET', '/status', undefined, 2000);
+      if (v && v.ready !== false) return;
+    } catch { /* not listening yet */ }
+    await sleep(100);
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+// Waits until `pid` has gone; true when it did within `ms`.
+export async function waitForExit(pid, ms) {
+  const deadline = Date.now() + ms;
+  while (Date.now() < deadline) {
+    try { process.kill(pid, 0); } catch { return true; }
+    await sleep(50);
+  }
+  return false;
+}
+
+// Runs the reader directly (no WebDriver), e.g. as a later launch. Resolves
+// with {status, signal, stdout, stderr}, killing it after `timeoutMs`.
+export function runHost(args, { env = process.env, timeoutMs = 10000 } = {}) {
+  return new Promise((resolveRun) => {
+    const started = Date.now();
+    execFile(HOST_BIN, args, { env, timeout: timeoutMs, killSignal: 'SIGKILL' }, (error, stdout, stderr) => {
+      resolveRun({
+        status: error ? (typeof error.code === 'number' ? error.code : null) : 0,
+        signal: error ? error.signal : null,
+        ms: Date.now() - started,
+        stdout,
+        stderr,
+      });
+    });
+  });
+}
+
+// Starts WebKitWebDriver and a session running the reader with `args`.
+// Resolves once the page's modules have run (the bridge is present and the
+// document has loaded).
+export async function startHost({ args = [], env = {}, timeoutMs = 60000 } = {}) {
+  const dataHome = mkdtempSync(join(tmpdir(), 'driftleaf-e2e-'));
+  const state = join(dataHome, '.host-state');
+  mkdirSync(state);
+  const port = await freePort();
+  const base = `http://127.0.0.1:${port}`;
+  const driverEnv = hostEnv(dataHome, { DRIFTLEAF_TEST_BIN: HOST_BIN, DRIFTLEAF_TEST_STATE: state, ...env });
+  const driver = spawn(DRIVER_BIN, [`--port=${port}`, '--host=local'], { env: driverEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+  let driverLog = '';
+  driver.stderr.on('data', (d) => { driverLog = (driverLog + d).slice(-20000); });
+
+  const host = {
+    dataHome,
+    base,
+    sessionId: null,
+    get pid() {
+      const file = join(state, 'pid');
+      return existsSync(file) ? Number(readFileSync(file, 'utf8')) : null;
+    },
+    // The program's exit status once it has ended, else null.
+    exitStatus() {
+      const file = join(state, 'status');
+      return existsSync(file) ? Number(readFileSync(file, 'utf8')) : null;
+    },
+    driverLog: () => driverLog,
+
+    // Runs `fn` (an async function, its source is sent) in the page with `args`.
+    async run(fn, ...fnArgs) {
+      const script = `const done = arguments[arguments.length - 1];
+        const fn = (${fn.toString()});
+        Promise.resolve().then(() => fn(...Array.from(arguments).slice(0, -1)))
+          .then((value) => done({ ok: value === undefined ? null : value }),
+                (e) => done({ thrown: typeof e === 'string' ? e : String(e && e.message || e) }));`;
+      const r = await wd(base, 'POST', `/session/${host.sessionId}/execute/async`, { script, args: fnArgs });
+      if (r && 'thrown' in r) throw new Error(`page script failed: ${r.thrown}`);
+      return r ? r.ok : null;
+    },
+
+    // One host call through the real bridge: {ok: value} or {err: text}.
+    // An ArrayBuffer result arrives as {ok: {byteLength, isArrayBuffer, base64}}.
+    call(cmd, args = {}) {
+      return host.run(async (c, a) => {
+        try {
+          const v = await window.__DRIFTLEAF__.invoke(c, a);
+          if (v instanceof ArrayBuffer) {
+            let bin = '';
+            const bytes = new Uint8Array(v);
+            for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+            return { ok: { isArrayBuffer: true, byteLength: v.byteLength, base64: btoa(bin) } };
+          }
+          return { ok: v };
+        } catch (e) {
+          return { err: e, errType: typeof e };
+        }
+      }, cmd, args);
+    },
+
+    // Starts recording a host event; host.events(name) returns what arrived.
+    listen(name) {
+      return host.run((n) => {
+        window.__hostEvents = window.__hostEvents || {};
+        if (!window.__hostEvents[n]) {
+          window.__hostEvents[n] = [];
+          window.__DRIFTLEAF__.listen(n, (p) => window.__hostEvents[n].push(p));
+        }
+      }, name);
+    },
+    events(name) {
+      return host.run((n) => (window.__hostEvents && window.__hostEvents[n]) || [], name);
+    },
+
+    async windowHandles() {
+      return wd(base, 'GET', `/session/${host.sessionId}/window/handles`);
+    },
+
+    // A PNG of the web view (WebDriver) or, with {root: true}, of the whole X screen.
+    async screenshot(file, { root = false } = {}) {
+      mkdirSync(dirname(file), { recursive: true });
+      if (root) {
+        await new Promise((ok, fail) => execFile('import', ['-window', 'root', file], (e) => (e ? fail(e) : ok())));
+        return file;
+      }
+      const b64 = await wd(base, 'GET', `/session/${host.sessionId}/screenshot`);
+      writeFileSync(file, Buffer.from(b64, 'base64'));
+      return file;
+    },
+
+    // Ends the session (closing the window) and waits for the program and the
+    // driver to end; kills what is left after the timeouts.
+    async close({ keepData = false } = {}) {
+      if (host.sessionId) {
+        try { await wd(base, 'DELETE', `/session/${host.sessionId}`, undefined, 15000); } catch { /* gone already */ }
+        host.sessionId = null;
+      }
+      const pid = host.pid;
+      if (pid && !(await waitForExit(pid, 10000))) {
+        try { process.kill(pid, 'SIGKILL'); } catch { /* raced its exit */ }
+        await waitForExit(pid, 2000);
+      }
+      if (driver.exitCode === null) {
+        driver.kill('SIGTERM');
+        await new Promise((r) => { const t = setTimeout(() => { driver.kill('SIGKILL'); r(); }, 3000); driver.once('exit', () => { clearTimeout(t); r(); }); });
+      }
+      if (!keepData) rmSync(dataHome, { recursive: true, force: true });
+    },
+  };
+
+  try {
+    await waitForDriver(base, Date.now() + 15000);
+    const session = await wd(base, 'POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          browserName: 'driftleaf',
+          'webkitgtk:browserOptions': { binary: WRAPPER, args },
+        },
+      },
+    }, timeoutMs);
+    host.sessionId = session.sessionId;
+    // Wait for the page: the bridge exists and the document finished loading.
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const ready = await host.run(() => document.readyState === 'complete' && typeof window.__DRIFTLEAF__ === 'object').catch(() => false);
+      if (ready) break;
+      if (Date.now() > deadline) throw new Error('the page did not load');
+      await sleep(100);
+    }
+  } catch (err) {
+    await host.close();
+    throw new Error(`${err.message}\n--- WebKitWebDriver log ---\n${driverLog}`);
+  }
+  return host;
+}
