@@ -14,8 +14,6 @@ export const STORE_KEY = 'tamsel:store';
 export const DAMAGED_KEY = 'tamsel:store:damaged';
 export const SAVE_DELAY_MS = 400;
 
-const hosted = () => (typeof isHosted === 'function' ? isHosted() : Boolean(isHosted));
-
 const NO_STORAGE = { length: 0, key: () => null, getItem: () => null };
 
 function localStore() {
@@ -28,12 +26,12 @@ function localStore() {
 }
 
 async function readText() {
-  if (hosted()) return invoke('load_data');
+  if (isHosted) return invoke('load_data');
   return localStore()?.getItem(STORE_KEY) ?? '';
 }
 
 async function writeText(text) {
-  if (hosted()) {
+  if (isHosted) {
     await invoke('save_data', { content: text });
     return;
   }
