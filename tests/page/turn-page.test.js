@@ -1,0 +1,273 @@
+// Page turns in the real page (headless Chromium): the held request, both
+// animation styles, refusals at the ends, the duration and the style switch.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHarness, openReader } from '../support/browser.js';
+import { openBook, waitIdle, pageTint } from '../support/pdf-pages.js';
+
+let harness;
+before(async () => { harness = await startHarness(); });
+after(async () => { await harness?.close(); });
+
+async function reader(opts) {
+  const r = await openReader(harness, opts);
+  await r.page.setViewportSize({ width: 1100, height: 800 });
+  return r;
+}
+
+// Shows page `start` directly with the given turn style and resets the
+// indicator, then records every value currentPage takes while `requests`
+// are made back to back (as from a held key).
+async function turnSequence(page, { style, start, requests }) {
+  await page.evaluate(async ([s, p]) => {
+    const { store } = await import('./store.js');
+    const { showPage } = await import('./render.js');
+    store.data.settings.turnStyle = s;
+    await showPage(p);
+    document.getElementById('pageIndicator').classList.add('fade-out');
+  }, [style, start]);
+  await page.evaluate(async (dirs) => {
+    const { state } = await import('./state.js');
+    const { turnPage } = await import('./turn.js');
+    const seen = [state.currentPage];
+    window.__seen = seen;
+    const watch = () => {
+      if (seen[seen.length - 1] !== state.currentPage) seen.push(state.currentPage);
+      window.__watch = requestAnimationFrame(watch);
+    };
+    watch();
+    window.__before = document.querySelector('#pageHost canvas.base');
+    for (const d of dirs) turnPage(d);
+  }, requests);
+  await waitIdle(page);
+  return page.evaluate(async () => {
+    cancelAnimationFrame(window.__watch);
+    const { state } = await import('./state.js');
+    const host = document.getElementById('pageHost');
+    return {
+      seen: window.__seen.concat(window.__seen.at(-1) === state.currentPage ? [] : [state.currentPage]),
+      indicatorShown: !document.getElementById('pageIndicator').classList.contains('fade-out'),
+      sameView: host.querySelector('canvas.base') === window.__before,
+      layers: [...host.children].map((c) => c.className),
+    };
+  });
+}
+
+test('held turn requests: the latest wins and at most one is held', async () => {
+  const r = await reader();
+  try {
+    await openBook(r.page, { pages: 5 });
+    const cases = [
+      // three more forward requests during one turn: two turns in all
+      { start: 1, requests: [1, 1, 1, 1], seen: [1, 2, 3] },
+      // forward then back during one turn: that turn, then one back
+      { start: 2, requests: [1, 1, -1], seen: [2, 3, 2] },
+      // past either end: the indicator flashes, nothing else changes
+      { start: 5, requests: [1], seen: [5], refused: true },
+      { start: 1, requests: [-1], seen: [1], refused: true },
+      // a held request that would pass the end is refused after the turn
+      { start: 4, requests: [1, 1], seen: [4, 5] },
+    ];
+    for (const style of ['slide', 'curl']) {
+      for (const c of cases) {
+        const got = await turnSequence(r.page, { style, ...c });
+        const label = `${style} from ${c.start} with ${c.requests}`;
+        assert.deepEqual(got.seen, c.seen, label);
+        assert.equal(got.indicatorShown, true, `${label}: indicator`);
+        if (c.refused) assert.ok(got.sameView, `${label}: view kept`);
+        assert.deepEqual(got.layers, ['page-layer base'], `${label}: one static view at rest`);
+      }
+    }
+    // the progress entry holds the page turned to
+    const progress = await r.page.evaluate(async () => {
+      const { store } = await import('./store.js');
+      const { state } = await import('./state.js');
+      return [store.data.progress[state.docId].page, state.currentPage];
+    });
+    assert.equal(progress[0], progress[1]);
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
+// Colour of the view's left border strip, read from what is on screen.
+async function borderColour(page, selector) {
+  return page.evaluate((sel) => {
+    const c = document.querySelector(sel);
+    const d = c.getContext('2d').getImageData(4, Math.floor(c.height / 2), 1, 1).data;
+    return [d[0], d[1], d[2]];
+  }, selector);
+}
+
+const near = (rgb, tint) => rgb.every((v, i) => Math.abs(v - tint[i] * 255) < 12);
+
+test('slide: the new view enters from the turn side while the old one leaves', async () => {
+  const r = await reader();
+  try {
+    await openBook(r.page, { pages: 3 });
+    for (const [dir, enter, exit] of [[1, 'turn-enter-next', 'turn-exit-next'], [-1, 'turn-enter-prev', 'turn-exit-prev']]) {
+      const mid = await r.page.evaluate(async (d) => {
+        const { turnPage } = await import('./turn.js');
+        const { state } = await import('./state.js');
+        const before = state.currentPage;
+        document.documentElement.style.setProperty('--turn-ms', '2000ms');
+        turnPage(d);
+        await new Promise((resolve) => { const poll = () => (state.currentPage !== before ? resolve() : setTimeout(poll, 5)); poll(); });
+        document.documentElement.style.removeProperty('--turn-ms');
+        return [...document.getElementById('pageHost').children].map((c) => c.className);
+      }, dir);
+      assert.deepEqual(mid, [`page-layer turn-active ${exit}`, `page-layer ${enter} turn-active turn-to-center`], `dir ${dir}`);
+      await waitIdle(r.page);
+    }
+    assert.ok(near(await borderColour(r.page, '#pageHost canvas.base'), pageTint(1)));
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
+test('curl: works on snapshots and ends on a copy of the new view', async () => {
+  const r = await reader({ storage: { 'tamsel:store': JSON.stringify({ settings: { turnStyle: 'curl' } }) } });
+  try {
+    await openBook(r.page, { pages: 3 });
+    for (const [dir, lowerPage, finalPage] of [[1, 2, 2], [-1, 2, 1]]) {
+      const mid = await r.page.evaluate(async (d) => {
+        const { turnPage } = await import('./turn.js');
+        // long enough to look at the overlay on a busy machine
+        document.documentElement.style.setProperty('--turn-ms', '2000ms');
+        turnPage(d);
+        const host = document.getElementById('pageHost');
+        await new Promise((resolve) => { const poll = () => (host.querySelector('.curl-layer') ? resolve() : requestAnimationFrame(poll)); poll(); });
+        // two frames in, the overlay has been drawn on
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        document.documentElement.style.removeProperty('--turn-ms');
+        const overlay = host.querySelector('.curl-layer');
+        const lower = host.querySelector('canvas.base');
+        const px = overlay.getContext('2d').getImageData(0, 0, overlay.width, overlay.height).data;
+        let painted = 0;
+        for (let i = 3; i < px.length; i += 4 * 97) if (px[i] > 0) painted += 1;
+        return {
+          layers: [...host.children].map((c) => c.className),
+          sizes: [overlay.width === lower.width, overlay.style.width === lower.style.width],
+          painted: painted > 0,
+        };
+      }, dir);
+      assert.deepEqual(mid.layers, ['page-layer base', 'curl-layer'], `dir ${dir}`);
+      assert.deepEqual(mid.sizes, [true, true]);
+      assert.ok(mid.painted, 'the overlay is drawn on');
+      assert.ok(near(await borderColour(r.page, '#pageHost canvas.base'), pageTint(lowerPage)), `lower view, dir ${dir}`);
+      await waitIdle(r.page);
+      const end = await r.page.evaluate(async () => {
+        const { renderCache } = await import('./render.js');
+        const { state } = await import('./state.js');
+        const host = document.getElementById('pageHost');
+        const shown = host.querySelector('canvas.base');
+        const cached = [...renderCache.entries.values()].some((e) => e.canvas === shown);
+        return { layers: [...host.children].map((c) => c.className), cached, page: state.currentPage, hostW: host.style.width === shown.style.width };
+      });
+      assert.deepEqual(end.layers, ['page-layer base']);
+      assert.equal(end.page, finalPage);
+      assert.equal(end.cached, false, 'the mounted view is a copy; the cache keeps its canvas');
+      assert.ok(end.hostW);
+      assert.ok(near(await borderColour(r.page, '#pageHost canvas.base'), pageTint(finalPage)), `final view, dir ${dir}`);
+    }
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
+test('a turn begun in zone zoom ends on the full neighbouring page; a refused one keeps the zone', async () => {
+  const r = await reader();
+  try {
+    await openBook(r.page, { pages: 2 });
+    // Puts the view into the zone state as zone zoom mounts it.
+    const enterZone = () => r.page.evaluate(async () => {
+      const { state } = await import('./state.js');
+      const host = document.getElementById('pageHost');
+      const base = host.querySelector('canvas.base');
+      state.partZoom = 'top';
+      state.partZoomBaseCanvas = base;
+      const wrap = document.createElement('div');
+      wrap.className = 'part-zoom-wrap';
+      const section = document.createElement('canvas');
+      section.className = 'page-layer base';
+      section.width = 300; section.height = 100;
+      section.style.width = '300px'; section.style.height = '100px';
+      wrap.append(section);
+      host.classList.add('part-top');
+      host.style.overflow = 'hidden';
+      host.replaceChildren(wrap);
+    });
+    const turn = (d) => r.page.evaluate(async (dir) => {
+      const { turnPage } = await import('./turn.js');
+      await turnPage(dir);
+    }, d);
+    const hostState = () => r.page.evaluate(async () => {
+      const { state } = await import('./state.js');
+      const host = document.getElementById('pageHost');
+      return { zone: state.partZoom, hostClass: host.className, overflow: host.style.overflow, wraps: host.querySelectorAll('.part-zoom-wrap').length, page: state.currentPage };
+    });
+    await enterZone();
+    await turn(-1); // refused at page 1
+    assert.deepEqual(await hostState(), { zone: 'top', hostClass: 'part-top', overflow: 'hidden', wraps: 1, page: 1 });
+    await turn(1);
+    await waitIdle(r.page);
+    assert.deepEqual(await hostState(), { zone: null, hostClass: '', overflow: '', wraps: 0, page: 2 });
+    assert.ok(near(await borderColour(r.page, '#pageHost canvas.base'), pageTint(2)));
+  } finally {
+    await r.close();
+  }
+});
+
+test('duration from --turn-ms; the style switch stores, labels and announces', async () => {
+  const r = await reader();
+  try {
+    const durations = await r.page.evaluate(async () => {
+      const { turnDurationMs } = await import('./turn.js');
+      const root = document.documentElement;
+      const out = [turnDurationMs()];
+      for (const v of ['120ms', '45.5ms', 'fast', 'initial']) {
+        root.style.setProperty('--turn-ms', v);
+        out.push(turnDurationMs());
+      }
+      root.style.removeProperty('--turn-ms');
+      return out;
+    });
+    assert.deepEqual(durations, [300, 120, 45.5, 300, 300]);
+
+    const cases = [
+      // stored value before, stored after, button label, toast
+      [undefined, 'curl', 'Turn · Curl', 'Switched to curl page turn'],
+      ['sideways', 'curl', 'Turn · Curl', 'Switched to curl page turn'],
+      ['curl', 'slide', 'Turn · Slide', 'Switched to slide page turn'],
+      ['slide', 'curl', 'Turn · Curl', 'Switched to curl page turn'],
+    ];
+    for (const [before, after, label, toast] of cases) {
+      const got = await r.page.evaluate(async (b) => {
+        const { store } = await import('./store.js');
+        const { turnStyle, applyTurnStyleLabel } = await import('./turn.js');
+        if (b === null) delete store.data.settings.turnStyle; else store.data.settings.turnStyle = b;
+        applyTurnStyleLabel();
+        const styleBefore = turnStyle();
+        document.getElementById('btnTurnStyle').click();
+        return {
+          styleBefore,
+          stored: store.data.settings.turnStyle,
+          label: document.getElementById('btnTurnStyle').textContent,
+          toast: document.getElementById('toast').textContent,
+        };
+      }, before ?? null);
+      assert.equal(got.styleBefore, before === 'curl' ? 'curl' : 'slide');
+      assert.deepEqual([got.stored, got.label, got.toast], [after, label, toast], `from ${before}`);
+    }
+    // the choice reaches the stored document
+    await r.page.waitForTimeout(500);
+    const writes = await r.storeWrites();
+    assert.equal(JSON.parse(writes.at(-1).text).settings.turnStyle, 'curl');
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
