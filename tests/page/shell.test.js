@@ -9,6 +9,12 @@ let h;
 before(async () => { h = await startHarness(); });
 after(async () => { await h?.close(); });
 
+// The text of a fading element and whether it is faded out.
+const fading = (page, id) => page.evaluate((i) => {
+  const el = document.getElementById(i);
+  return [el.textContent, el.classList.contains('fade-out')];
+}, id);
+
 const catalogue = (id) => JSON.parse(readFileSync(new URL(`../../web/locales/${id}.json`, import.meta.url), 'utf8'));
 
 test('at load the start screen shows, the bar is pinned and everything else is closed', async () => {
@@ -68,10 +74,7 @@ test('every key the markup binds exists in the full catalogues', () => {
 test('a second toast replaces the first at once and keeps its own full duration', async () => {
   const r = await openReader(h, { clock: true });
   try {
-    const toast = () => r.page.evaluate(() => {
-      const el = document.getElementById('toast');
-      return [el.textContent, el.classList.contains('fade-out')];
-    });
+    const toast = () => fading(r.page, 'toast');
     const show = (msg, ms) => r.page.evaluate(async ([m, d]) => (await import('./ui.js')).showToast(m, d), [msg, ms]);
 
     await show('first');
@@ -93,10 +96,7 @@ test('a second toast replaces the first at once and keeps its own full duration'
 test('the page indicator shows the view for 2.5 s, and nothing without a document', async () => {
   const r = await openReader(h, { clock: true });
   try {
-    const indicator = () => r.page.evaluate(() => {
-      const el = document.getElementById('pageIndicator');
-      return [el.textContent, el.classList.contains('fade-out')];
-    });
+    const indicator = () => fading(r.page, 'pageIndicator');
     const show = () => r.page.evaluate(async () => (await import('./ui.js')).showIndicator());
 
     await show();
