@@ -76,8 +76,12 @@ std::string load_data() {
     g_autofree char* contents = nullptr;
     gsize length = 0;
     if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return {};
+    const std::string_view text(contents, length);
+    // The page starts afresh from damaged data and saves over it; keep the
+    // old bytes aside first. A failed copy must not stop the reader.
+    keep_damaged_copy(path, text);
     if (!g_utf8_validate_len(contents, length, nullptr)) return {};
-    return std::string(contents, length);
+    return std::string(text);
   } catch (const DataDirError&) {
     // No data folder means no data: the page starts with an empty store.
     return {};
@@ -95,11 +99,7 @@ Outcome<std::monostate> save_data(std::string_view content) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   if (ec) return os_failure(ec.value());
-  int err = 0;
-  keep_damaged_copy(path, &err);
-  // Replacing a damaged file without its copy would lose the user's data.
-  if (err != 0) return os_failure(err);
-  err = replace_file_atomically(path, content);
+  const int err = replace_file_atomically(path, content);
   if (err != 0) return os_failure(err);
   return std::monostate{};
 }

@@ -26,12 +26,12 @@ inline constexpr std::string_view kNotAPdfFile = "not a pdf file";
 inline constexpr std::string_view kBadChunkLength = "bad chunk length";
 
 // The data file's content, or "" when it is absent, unreadable or not UTF-8.
+// Content that is not JSON (or not UTF-8) is also kept beside the data file
+// as data.json.damaged-<epoch ms>, so the page's next save cannot lose it.
 std::string load_data();
 
 // Replaces the data file with `content`, atomically (temporary file, fsync,
-// rename), creating the folder first. When the file being replaced holds
-// something that is not JSON, it is kept beside it as
-// data.json.damaged-<epoch ms> first.
+// rename), creating the folder first. On failure the old file is unchanged.
 Outcome<std::monostate> save_data(std::string_view content);
 
 Outcome<std::uint64_t> pdf_file_size(const std::string& path);

@@ -46,6 +46,8 @@ fs::path resolve_link(const fs::path& target) {
   return ec ? target : resolved;
 }
 
+constexpr char kDamagedSuffix[] = ".damaged-";
+
 long long epoch_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -75,28 +77,28 @@ int replace_file_atomically(const fs::path& target_in, std::string_view content)
   return 0;
 }
 
-bool holds_damaged_data(const fs::path& file) {
-  g_autofree char* contents = nullptr;
-  gsize length = 0;
-  // Unreadable (missing, a folder, no access): there is nothing to keep.
-  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return false;
-  const std::string_view text(contents, length);
+bool is_damaged_data(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
-  if (!g_utf8_validate_len(contents, length, nullptr)) return true;
+  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) return true;
   return !nlohmann::json::accept(text);
 }
 
-std::optional<fs::path> keep_damaged_copy(const fs::path& data_file, int* err) {
-  *err = 0;
-  if (!holds_damaged_data(data_file)) return std::nullopt;
-  fs::path copy = data_file;
-  copy += ".damaged-" + std::to_string(epoch_ms());
+std::optional<fs::path> keep_damaged_copy(const fs::path& data_file, std::string_view content) {
+  if (!is_damaged_data(content)) return std::nullopt;
+  const std::string prefix = data_file.filename().string() + kDamagedSuffix;
   std::error_code ec;
-  fs::copy_file(data_file, copy, fs::copy_options::none, ec);
-  if (ec) {
-    *err = ec.value();
-    return std::nullopt;
+  for (const auto& entry : fs::directory_iterator(data_file.parent_path(), ec)) {
+    if (!entry.path().filename().string().starts_with(prefix)) continue;
+    g_autofree char* kept = nullptr;
+    gsize length = 0;
+    if (g_file_get_contents(entry.path().c_str(), &kept, &length, nullptr) &&
+        std::string_view(kept, length) == content) {
+      return entry.path();  // this very content is already kept
+    }
   }
+  fs::path copy = data_file;
+  copy += std::string(kDamagedSuffix) + std::to_string(epoch_ms());
+  if (replace_file_atomically(copy, content) != 0) return std::nullopt;
   return copy;
 }
 

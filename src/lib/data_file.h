@@ -1,5 +1,5 @@
 // Replacing the data file without ever leaving it half-written, and keeping a
-// damaged one aside before it is replaced.
+// damaged one aside before the page's next save replaces it.
 #pragma once
 
 #include <filesystem>
@@ -13,15 +13,15 @@ namespace driftleaf {
 // step; on failure the old file is untouched and no temporary file remains.
 int replace_file_atomically(const std::filesystem::path& target, std::string_view content);
 
-// True when the file holds text that a reader of the data file could not use
-// (bytes that are not UTF-8, or text that is not JSON) and is not blank.
-bool holds_damaged_data(const std::filesystem::path& file);
+// True for text a reader of the data file could not use, that is not blank:
+// bytes that are not UTF-8, or text that is not JSON.
+bool is_damaged_data(std::string_view text);
 
-// If `data_file` holds damaged data, keeps it beside itself as
-// "<name>.damaged-<epoch ms>" (the original stays in place) and returns that
-// path. Returns nothing when there is nothing to keep. Sets `*err` to the
-// errno when a copy was needed but could not be made.
+// When `content` (just read from `data_file`) is damaged, keeps it beside the
+// data file as "<name>.damaged-<epoch ms>" so that the next save cannot lose
+// it, unless a kept copy with the same bytes exists already. Returns the path
+// of the copy, or nothing when nothing needed keeping or the copy failed.
 std::optional<std::filesystem::path> keep_damaged_copy(const std::filesystem::path& data_file,
-                                                       int* err);
+                                                       std::string_view content);
 
 }  // namespace driftleaf

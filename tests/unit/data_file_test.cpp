@@ -156,37 +156,39 @@ TEST_F(DataFile, SaveWritesThroughALinkedDataFile) {
   EXPECT_EQ(read_file(dir_ / "elsewhere.json"), "{\"x\":1}");
 }
 
-TEST_F(DataFile, DamagedFileIsKeptBesideBeforeTheFirstSave) {
+TEST_F(DataFile, DamagedFileIsKeptBesideBeforeThePageSavesOverIt) {
   const std::string damaged = "{\"progress\":{\"a.pdf|10\":{\"page\":4}";  // cut short
   write_file(data_, damaged);
   EXPECT_EQ(load_data(), damaged) << "the page decides what to make of it";
+  EXPECT_EQ(load_data(), damaged);
   EXPECT_EQ(save_data("{}"), kSaved);
   EXPECT_EQ(read_file(data_), "{}");
 
   const auto names = entries_of(data_.parent_path());
-  ASSERT_EQ(names.size(), 2u);
+  ASSERT_EQ(names.size(), 2u) << "one copy, however often it was loaded";
   EXPECT_TRUE(names[1].string().starts_with("data.json.damaged-")) << names[1];
   EXPECT_EQ(read_file(data_.parent_path() / names[1]), damaged);
 
-  EXPECT_EQ(save_data("{\"a\":1}"), kSaved);
+  EXPECT_EQ(load_data(), "{}");
   EXPECT_EQ(entries_of(data_.parent_path()).size(), 2u) << "a sound file is not copied";
+
+  const std::string not_utf8 = "{\"a\":\"\xff\"}";
+  write_file(data_, not_utf8);
+  EXPECT_EQ(load_data(), "");
+  EXPECT_EQ(entries_of(data_.parent_path()).size(), 3u) << "other damaged bytes get their own copy";
 }
 
-TEST(HoldsDamagedData, OnlyNonBlankTextThatIsNotJsonCounts) {
-  TempDir dir;
+TEST(IsDamagedData, OnlyNonBlankTextThatIsNotJsonCounts) {
   struct Case {
-    const char* content;
+    std::string_view content;
     bool damaged;
   };
   const Case cases[] = {
       {"{\"a\":[1,2]}", false}, {"", false},      {" \n\t", false}, {"[]", false},
       {"{\"a\":", true},        {"garbage", true}, {"{} {}", true},  {"\"\xff\"", true},
+      {{"{}\0", 3}, true},
   };
-  for (const auto& c : cases) {
-    write_file(dir / "data.json", c.content);
-    EXPECT_EQ(holds_damaged_data(dir / "data.json"), c.damaged) << c.content;
-  }
-  EXPECT_FALSE(holds_damaged_data(dir / "missing.json"));
+  for (const auto& c : cases) EXPECT_EQ(is_damaged_data(c.content), c.damaged) << c.content;
 }
 
 }  // namespace
