@@ -57,6 +57,12 @@ export function loadEngineDocument(bytes) {
   return pdfjsLib.getDocument({ data: bytes, ...PDF_OPTIONS }).promise;
 }
 
+// Destroys an engine document (through its loading task, which owns the
+// worker-side document) and frees what it holds.
+export function releaseDocument(doc) {
+  return doc.loadingTask.destroy().catch((err) => console.warn('document release failed', err));
+}
+
 // Makes doc the current document; the previous one is destroyed, and renders
 // still running for it come back empty.
 function switchTo(doc, name, sizeBytes) {
@@ -68,9 +74,7 @@ function switchTo(doc, name, sizeBytes) {
   state.docName = name;
   state.docPath = null;
   $('docTitle').textContent = name;
-  if (previous && previous !== doc) {
-    previous.destroy().catch((err) => console.warn('document release failed', err));
-  }
+  if (previous && previous !== doc) releaseDocument(previous);
 }
 
 function showReader() {
@@ -97,14 +101,15 @@ export async function openData(source, name, sizeBytes, ticket = nextTicket()) {
     return false;
   }
   if (superseded(ticket)) {
-    doc.destroy().catch(() => {}); // never shown: nothing else holds it
+    releaseDocument(doc); // never shown: nothing else holds it
     return false;
   }
   let saved;
   try {
     switchTo(doc, name, sizeBytes);
     const progress = store.data.progress;
-    saved = Object.hasOwn(progress, state.docId) ? progress[state.docId] : undefined;
+    // A copy: showing the page writes the new position into the same entry.
+    saved = Object.hasOwn(progress, state.docId) ? { ...progress[state.docId] } : undefined;
     const view = restoreView(saved, doc.numPages);
     state.currentPage = view.page;
     state.userZoom = view.zoom;
