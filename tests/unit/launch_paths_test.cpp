@@ -8,6 +8,7 @@
 #include "lib/launch_pdf.h"
 #include "lib/local_file_scope.h"
 #include "lib/pdf_test.h"
+#include "lib/setup_step.h"
 #include "test_support.h"
 
 namespace driftleaf {
@@ -113,6 +114,18 @@ TEST_F(LaunchPaths, HandoverSkipsTheProgramPathAndReturnsTheFirstPdf) {
   EXPECT_TRUE(scope.allows(p("a.pdf")));
   EXPECT_EQ(accept_handover({"/usr/bin/driftleaf", "--new", p("notes.txt")}, "/", scope),
             std::nullopt);
+}
+
+TEST_F(LaunchPaths, SetupStepMigratesThenCapturesBeforeAnyCall) {
+  testing::ScopedEnv xdg("XDG_DATA_HOME", (dir_ / "xdg").string());
+  testing::ScopedEnv appdata("APPDATA", (dir_ / "appdata").string());
+  write_file(dir_ / "appdata/Tamsel/data.json", "{\"old\":true}");
+  LaunchPdf launch_pdf;
+  LocalFileScope scope;
+  EXPECT_EQ(run_setup_step({"a.pdf"}, dir_.path().string(), launch_pdf, scope), std::nullopt);
+  EXPECT_EQ(testing::read_file(dir_ / "xdg/com.tamsel.app/data.json"), "{\"old\":true}");
+  EXPECT_EQ(launch_pdf.take(), p("a.pdf"));
+  EXPECT_TRUE(scope.allows(p("a.pdf")));
 }
 
 }  // namespace
