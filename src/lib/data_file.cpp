@@ -60,11 +60,11 @@ int replace_file_atomically(const fs::path& target_in, std::string_view content)
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
-  // mkostemp creates 0600; give the file the mode a plain create would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  // mkostemp creates the file private to the user (0600), which suits a new
+  // data file; a file being replaced keeps the mode it had.
   int err = 0;
-  if (::fchmod(fd, 0666 & ~mask) != 0) err = errno;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
   if (err == 0) err = write_all(fd, content);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;

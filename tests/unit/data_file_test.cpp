@@ -68,6 +68,15 @@ TEST_F(DataFile, SaveCreatesFolderAndLoadReturnsBytesUnchanged) {
       << "no temporary file is left behind";
 }
 
+TEST_F(DataFile, NewFileIsPrivateAndAReplacedFileKeepsItsMode) {
+  ASSERT_EQ(save_data("{}"), kSaved);
+  EXPECT_EQ(fs::status(data_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(data_, shared);
+  ASSERT_EQ(save_data("{\"a\":1}"), kSaved);
+  EXPECT_EQ(fs::status(data_).permissions(), shared);
+}
+
 TEST_F(DataFile, LoadReadsUnusableFilesAsEmpty) {
   write_file(data_, "{\"a\":\"\xff\"}");
   EXPECT_EQ(load_data(), "") << "not UTF-8";
