@@ -1,0 +1,85 @@
+// Page turns in the real program: a real key press through WebDriver turns
+// the page with either style, and the progress written 400 ms later holds
+// the page turned to. A screenshot is taken in the middle of a curl.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startHost, ARTIFACTS } from '../support/host-driver.js';
+import { makePdf } from '../support/pdf-pages.js';
+
+const ARROW_RIGHT = '\uE014';
+const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
+
+// A real key press (down and up) through WebDriver's input actions.
+async function pressKey(host, key) {
+  const url = `${host.base}/session/${host.sessionId}/actions`;
+  const body = { actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }] };
+  const res = await fetch(url, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
+  if (!res.ok) throw new Error(`key press failed: ${res.status} ${await res.text()}`);
+}
+
+async function readerState(host) {
+  return host.run(async () => {
+    const { state } = await import('./state.js');
+    return { page: state.currentPage, animating: state.animating, docId: state.docId, open: !!state.pdfDoc };
+  });
+}
+
+async function until(check, ms = 15000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value || Date.now() > deadline) return value;
+    await sleep(50);
+  }
+}
+
+test('a real key press turns the page with both styles and the progress follows', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-turn-'));
+  const pdf = join(dir, 'turns.pdf');
+  writeFileSync(pdf, makePdf({ pages: 6 }));
+  const host = await startHost({ args: [pdf] });
+  try {
+    assert.ok(await until(async () => (await readerState(host)).open), 'the document opened');
+    const dataFile = join(host.dataHome, 'com.tamsel.app', 'data.json');
+    for (const [style, from, to] of [['slide', 1, 2], ['curl', 2, 3]]) {
+      await host.run(async (s) => {
+        const { store } = await import('./store.js');
+        store.data.settings.turnStyle = s;
+      }, style);
+      assert.equal((await readerState(host)).page, from);
+      await pressKey(host, ARROW_RIGHT);
+      const turned = await until(async () => {
+        const s = await readerState(host);
+        return s.page === to && !s.animating ? s : null;
+      });
+      assert.ok(turned, `${style}: turned to ${to}`);
+      await sleep(600);
+      const saved = JSON.parse(readFileSync(dataFile, 'utf8'));
+      assert.equal(saved.progress[turned.docId].page, to, `${style}: progress written`);
+      assert.equal(saved.settings.turnStyle, style);
+    }
+
+    // A slowed curl, caught halfway for a screenshot.
+    const mid = await host.run(async () => {
+      document.documentElement.style.setProperty('--turn-ms', '2400ms');
+      const { turnPage } = await import('./turn.js');
+      turnPage(1);
+      const host = document.getElementById('pageHost');
+      await new Promise((resolve) => { const poll = () => (host.querySelector('.curl-layer') ? resolve() : requestAnimationFrame(poll)); poll(); });
+      await new Promise((resolve) => { setTimeout(resolve, 700); });
+      return [...host.children].map((c) => c.className);
+    });
+    assert.deepEqual(mid, ['page-layer base', 'curl-layer']);
+    const shot = await host.screenshot(join(ARTIFACTS, 'turn-mid-curl.png'));
+    assert.ok(readFileSync(shot).length > 1000);
+    assert.ok(await until(async () => !(await readerState(host)).animating));
+    await host.run(() => document.documentElement.style.removeProperty('--turn-ms'));
+    assert.equal((await readerState(host)).page, 4);
+  } finally {
+    await host.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
