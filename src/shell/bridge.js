@@ -7,11 +7,24 @@
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.driftleaf;
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
+  const nativeFetch = window.fetch.bind(window);
   const listeners = new Map();
 
   const errorText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
 
-  // Resolves with the command's JSON result (an ArrayBuffer for raw bytes),
+  // Commands answered with raw bytes travel as a fetch to the byte-call
+  // scheme, whose body arrives as an ArrayBuffer without any re-encoding
+  // (script-message replies cannot carry one).
+  const BYTE_COMMANDS = new Set(['read_pdf_chunk']);
+
+  function invokeForBytes(cmd, argsJson) {
+    const url = `driftleaf-ipc://localhost/${encodeURIComponent(cmd)}?args=${encodeURIComponent(argsJson)}`;
+    return nativeFetch(url, { cache: 'no-store' }).then(
+      (res) => (res.ok ? res.arrayBuffer() : res.text().then((text) => { throw text; })),
+      (e) => { throw `host call ${cmd} failed: ${errorText(e)}`; });
+  }
+
+  // Resolves with the command's JSON result (an ArrayBuffer for byte results),
   // rejects with the host's error text (a string).
   function invoke(cmd, args) {
     let message;
@@ -20,6 +33,9 @@
     } catch (e) {
       return Promise.reject(`arguments of ${cmd} are not JSON: ${errorText(e)}`);
     }
+    if (BYTE_COMMANDS.has(String(cmd))) {
+      return invokeForBytes(String(cmd), JSON.stringify(args === undefined ? {} : args));
+    }
     let pending;
     try {
       pending = post(message);
@@ -27,7 +43,6 @@
       return Promise.reject(errorText(e));
     }
     return Promise.resolve(pending).then((reply) => {
-      if (reply instanceof ArrayBuffer) return reply;
       if (reply && typeof reply === 'object') {
         if (Object.prototype.hasOwnProperty.call(reply, 'err')) throw String(reply.err);
         return reply.ok === undefined ? null : reply.ok;

@@ -31,19 +31,6 @@ void CallReply::resolve_json(std::string_view json) {
   answer(value);
 }
 
-void CallReply::resolve_bytes(std::vector<std::uint8_t>&& bytes) {
-  // The buffer is handed to JavaScriptCore without a copy and freed with the value.
-  auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
-  g_autoptr(JSCValue) value = jsc_value_new_array_buffer(
-      context_, owned->data(), owned->size(),
-      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned);
-  if (!value) {
-    reject("host could not hand over the bytes");
-    return;
-  }
-  answer(value);
-}
-
 void CallReply::reject(std::string_view text) {
   nlohmann::json envelope = {{"err", std::string(text)}};
   const std::string dumped = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

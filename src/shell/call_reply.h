@@ -6,11 +6,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace driftleaf::shell {
 
@@ -22,7 +20,6 @@ class CallReply {
   ~CallReply();
 
   void resolve_json(std::string_view json);  // a JSON text: value, "null", ...
-  void resolve_bytes(std::vector<std::uint8_t>&& bytes);  // an ArrayBuffer on the page
   void reject(std::string_view text);
   bool answered() const { return reply_ == nullptr; }
 

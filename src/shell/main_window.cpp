@@ -6,6 +6,7 @@
 #include "shell/asset_scheme.h"
 #include "shell/automation.h"
 #include "shell/bridge.h"
+#include "shell/byte_call_scheme.h"
 #include "shell/drop_target.h"
 #include "shell/local_file_scheme.h"
 #include "shell/navigation_policy.h"
@@ -61,6 +62,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
     context_ready = true;
     register_asset_scheme(context, host);
     register_local_file_scheme(context, host);
+    register_byte_call_scheme(context, host);
     if (host.automation) enable_automation(context, host);
   }
 

@@ -151,6 +151,7 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000 } = {})
   let driverLog = '';
   driver.stderr.on('data', (d) => { driverLog = (driverLog + d).slice(-20000); });
 
+  let finalStatus = null;
   const host = {
     dataHome,
     base,
@@ -161,6 +162,7 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000 } = {})
     },
     // The program's exit status once it has ended, else null.
     exitStatus() {
+      if (finalStatus !== null) return finalStatus;
       const file = join(state, 'status');
       return existsSync(file) ? Number(readFileSync(file, 'utf8')) : null;
     },
@@ -243,6 +245,9 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000 } = {})
         driver.kill('SIGTERM');
         await new Promise((r) => { const t = setTimeout(() => { driver.kill('SIGKILL'); r(); }, 3000); driver.once('exit', () => { clearTimeout(t); r(); }); });
       }
+      // The wrapper records the status right after the program ends.
+      for (let i = 0; i < 40 && pid && host.exitStatus() === null; i++) await sleep(50);
+      finalStatus = host.exitStatus();
       if (!keepData) rmSync(dataHome, { recursive: true, force: true });
     },
   };

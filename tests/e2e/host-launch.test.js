@@ -1,0 +1,109 @@
+// The real program under a window manager: start-up, the launch path, the
+// hand-over from a later launch, the local-file URL and closing.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ARTIFACTS, hostEnv, makePdf, runHost, startHost } from '../support/host-driver.js';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function visibleWindows() {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--classname', '^driftleaf$'], { encoding: 'utf8' })
+      .split('\n').filter(Boolean);
+  } catch {
+    return [];  // xdotool exits 1 when nothing matches
+  }
+}
+
+// Fetches each path through the local-file URL in the page: {path: status}.
+function fetchLocal(host, paths) {
+  return host.run(async (list) => {
+    const out = {};
+    for (const p of list) {
+      try {
+        const res = await fetch(`driftleaf-file://localhost/${encodeURIComponent(p)}`);
+        out[p] = { status: res.status, size: (await res.arrayBuffer()).byteLength };
+      } catch (e) {
+        out[p] = { error: String(e) };
+      }
+    }
+    return out;
+  }, paths);
+}
+
+test('start without a PDF, then later launches hand over or change nothing', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-launch-'));
+  const host = await startHost();
+  try {
+    await host.screenshot(join(ARTIFACTS, 'host-start.png'));
+    assert.deepEqual(await host.call('take_launch_pdf'), { ok: null });
+    assert.equal(await host.run(() => location.href), 'driftleaf://localhost/index.html');
+    assert.equal(visibleWindows().length, 1);
+
+    await host.listen('open-pdf');
+    const env = hostEnv(host.dataHome);
+    const notPdf = join(dir, 'notes.txt');
+    writeFileSync(notPdf, 'plain text');
+
+    // Nothing acceptable: the later launch ends and the page hears nothing.
+    for (const args of [[], ['--flag'], [notPdf], [join(dir, 'missing.pdf')]]) {
+      const later = await runHost(args, { env });
+      assert.equal(later.status, 0, `later launch ${JSON.stringify(args)}`);
+    }
+    await sleep(500);
+    assert.deepEqual(await host.events('open-pdf'), []);
+
+    // A PDF: handed over, the later process exits 0 at once, no second window.
+    const pdf = makePdf(dir, 'Later Book.pdf');
+    const later = await runHost(['--new-window', `"${pdf}"`], { env });
+    assert.equal(later.status, 0);
+    assert.ok(later.ms < 5000, `later launch took ${later.ms} ms`);
+    let events = [];
+    for (let i = 0; i < 50 && events.length === 0; i++) {
+      await sleep(100);
+      events = await host.events('open-pdf');
+    }
+    assert.deepEqual(events, [pdf]);
+    assert.equal(visibleWindows().length, 1);
+    assert.equal((await host.windowHandles()).length, 1);
+    // The handed-over file is now readable through the local-file URL.
+    assert.equal((await fetchLocal(host, [pdf]))[pdf].status, 200);
+    // take_launch_pdf belongs to this process's own launch only.
+    assert.deepEqual(await host.call('take_launch_pdf'), { ok: null });
+  } finally {
+    await host.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+  assert.equal(host.exitStatus(), 0, 'closing the window exits 0');
+});
+
+test('start with PDF arguments: the first is taken once, the handed-over files are served', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-launch-'));
+  const first = makePdf(dir, 'first.PDF');
+  const second = join(dir, 'second.bin');
+  writeFileSync(second, '%PDF-1.4\nnot really more\n');
+  const stranger = makePdf(dir, 'never-handed-over.pdf');
+  const host = await startHost({ args: ['--switch', `  "${first}"  `, second, join(dir, 'missing.pdf')] });
+  try {
+    assert.deepEqual(await host.call('take_launch_pdf'), { ok: first });
+    assert.deepEqual(await host.call('take_launch_pdf'), { ok: null });
+
+    const got = await fetchLocal(host, [first, second, stranger, '/etc/passwd']);
+    assert.equal(got[first].status, 200);
+    assert.equal(got[second].status, 200);
+    assert.equal(got[second].size, 25);
+    assert.equal(got[stranger].status, 403, 'a file nobody handed over is refused');
+    assert.equal(got['/etc/passwd'].status, 403);
+    // The chunked path still reads a file that the URL refuses.
+    const chunk = await host.call('read_pdf_chunk', { path: stranger, offset: 0, len: 5 });
+    assert.equal(Buffer.from(chunk.ok.base64, 'base64').toString('latin1'), '%PDF-');
+  } finally {
+    await host.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+  assert.equal(host.exitStatus(), 0);
+});
