@@ -244,3 +244,41 @@ test('controls: the side panels open and close independently', async () => {
     await r.close();
   }
 });
+
+test('turned interface: strips, top bar and edge hints follow the logical frame', async () => {
+  const r = await reader();
+  try {
+    await openBook(r.page, { pages: 5 });
+    const turnTo = (deg) => r.page.evaluate(async (d) => {
+      const { state } = await import('./state.js');
+      state.rotation = d;
+      document.body.classList.toggle('rot90', d === 90);
+      document.body.classList.toggle('rot270', d === 270);
+    }, deg);
+    const bar = () => r.page.evaluate(() => document.getElementById('topbar').classList.contains('show'));
+    const leftHint = () => r.page.evaluate(() => document.getElementById('edgeHintLeft').classList.contains('visible'));
+    const cases = [
+      // rotation, click point, page after (from 3); pointer near logical top; near logical left
+      { deg: 90, clicks: [[[W / 2, 20], 2], [[W / 2, H - 20], 4], [[W / 2, H / 2], 3]], top: [W - 20, H / 2], left: [W / 2, 20] },
+      { deg: 270, clicks: [[[W / 2, 20], 4], [[W / 2, H - 20], 2], [[W / 2, H / 2], 3]], top: [20, H / 2], left: [W / 2, H - 20] },
+    ];
+    for (const c of cases) {
+      await turnTo(c.deg);
+      for (const [[x, y], want] of c.clicks) {
+        await showPage(r.page, 3);
+        await r.page.mouse.click(x, y);
+        await waitIdle(r.page);
+        assert.equal(await currentPage(r.page), want, `${c.deg}°: click at ${x},${y}`);
+      }
+      await r.page.mouse.move(W / 2, H / 2);
+      assert.equal(await bar(), false, `${c.deg}°: bar hidden in the middle`);
+      await r.page.mouse.move(...c.top);
+      assert.equal(await bar(), true, `${c.deg}°: bar shown near the logical top`);
+      await r.page.mouse.move(...c.left);
+      assert.equal(await leftHint(), true, `${c.deg}°: left hint near the logical left`);
+    }
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
