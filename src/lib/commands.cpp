@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <limits>
 #include <system_error>
 
@@ -19,6 +20,9 @@
 namespace driftleaf {
 namespace fs = std::filesystem;
 namespace {
+
+// Temporary data files this old are left-overs of a crash, not a save in progress.
+constexpr std::chrono::seconds kStaleTempAge{600};
 
 Failure os_failure(int errnum) { return Failure{os_error_text(errnum)}; }
 
@@ -73,6 +77,7 @@ std::string load_data() {
   migrate_legacy_data();
   try {
     const fs::path path = data_file_path();
+    remove_stale_temp_files(path, kStaleTempAge);
     g_autofree char* contents = nullptr;
     gsize length = 0;
     if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return {};

@@ -48,6 +48,9 @@ fs::path resolve_link(const fs::path& target) {
 
 constexpr char kDamagedSuffix[] = ".damaged-";
 
+// Temporary files are ".<name>.XXXXXX" beside the file they will replace.
+std::string temp_prefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
 long long epoch_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -57,7 +60,7 @@ long long epoch_ms() {
 
 int replace_file_atomically(const fs::path& target_in, std::string_view content) {
   const fs::path target = resolve_link(target_in);
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temp = (target.parent_path() / temp_prefix(target)).string() + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   // mkostemp creates the file private to the user (0600), which suits a new
@@ -75,6 +78,21 @@ int replace_file_atomically(const fs::path& target_in, std::string_view content)
   }
   sync_folder(target.parent_path());
   return 0;
+}
+
+void remove_stale_temp_files(const fs::path& target, std::chrono::seconds min_age) {
+  const std::string prefix = temp_prefix(target);
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    const auto modified = entry.last_write_time(ec);
+    // Young ones may belong to a save in progress in another instance.
+    if (ec || now - modified < min_age) continue;
+    fs::remove(entry.path(), ec);
+  }
 }
 
 bool is_damaged_data(std::string_view text) {

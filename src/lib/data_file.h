@@ -2,6 +2,7 @@
 // damaged one aside before the page's next save replaces it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace driftleaf {
 // disk and renames it over `target`. Returns 0, or the errno of the failing
 // step; on failure the old file is untouched and no temporary file remains.
 int replace_file_atomically(const std::filesystem::path& target, std::string_view content);
+
+// Removes temporary files of replace_file_atomically() for `target` that a
+// crash left behind, if they are at least `min_age` old.
+void remove_stale_temp_files(const std::filesystem::path& target, std::chrono::seconds min_age);
 
 // True for text a reader of the data file could not use, that is not blank:
 // bytes that are not UTF-8, or text that is not JSON.

@@ -156,6 +156,23 @@ TEST_F(DataFile, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"});
 }
 
+TEST_F(DataFile, LoadRemovesOnlyOldLeftOversOfInterruptedSaves) {
+  ASSERT_EQ(save_data("{}"), kSaved);
+  const fs::path folder = data_.parent_path();
+  for (const char* name : {".data.json.abc123", ".data.json.young1", ".data.json.toolong1",
+                           ".other.json.abc123"}) {
+    write_file(folder / name, "{\"half\":");
+  }
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".data.json.abc123", ".data.json.toolong1", ".other.json.abc123"}) {
+    fs::last_write_time(folder / name, old_time);
+  }
+  EXPECT_EQ(load_data(), "{}");
+  EXPECT_EQ(entries_of(folder),
+            (std::vector<fs::path>{".data.json.toolong1", ".data.json.young1",
+                                   ".other.json.abc123", "data.json"}));
+}
+
 TEST_F(DataFile, SaveWritesThroughALinkedDataFile) {
   write_file(dir_ / "elsewhere.json", "{}");
   fs::create_directories(data_.parent_path());
