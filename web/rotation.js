@@ -1,5 +1,10 @@
 // Portrait rotation, fullscreen and display switching. These come later;
-// for now every request is accepted and does nothing.
+// for now every request is accepted and does nothing, and the rotate
+// button's label follows the (always upright) rotation.
+import { state } from './state.js';
+import { t } from './i18n.js';
+
+const ROTATE_LABEL_KEYS = { 0: 'portrait', 90: 'portraitRight', 270: 'portraitLeft' };
 
 // Turns the interface to 0, 90 or 270 degrees.
 export async function setRotation(_deg) {}
@@ -8,7 +13,10 @@ export async function setRotation(_deg) {}
 export async function cycleRotation() {}
 
 // Refreshes btnRotate's label.
-export function applyRotateLabel() {}
+export function applyRotateLabel() {
+  const btn = document.getElementById('btnRotate');
+  if (btn) btn.textContent = t(ROTATE_LABEL_KEYS[state.rotation] ?? 'portrait');
+}
 
 export async function setFullscreen(_on) {}
 

@@ -1,8 +1,9 @@
 // Zone zoom (one third of a page enlarged) and the zoom level. Zone zoom
-// and zoom changes come later; for now requests are ignored and only the
-// clean-up of zone state in the page host is real, so turns and shows can
-// already rely on it.
+// and zoom changes come later; for now requests are ignored. The clean-up
+// of zone state in the page host and the zoom label are real, so turns,
+// shows and the top bar can already rely on them.
 import { state } from './state.js';
+import { t } from './i18n.js';
 
 export { pageClickZone } from './input-geometry.js';
 
@@ -21,7 +22,10 @@ export async function applyPartZoomView() {}
 export async function setZoom(_z) {}
 
 // Refreshes the zoom button's label.
-export function updateZoomLabel() {}
+export function updateZoomLabel() {
+  const btn = document.getElementById('btnZoomReset');
+  if (btn) btn.textContent = t('zoomLabel', { pct: Math.round(state.userZoom * 100) });
+}
 
 // Removes the zone state from the page host: the wrapper and everything in
 // it, the zone classes, and the host's inline overflow and size.
