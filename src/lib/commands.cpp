@@ -110,10 +110,9 @@ Outcome<std::monostate> save_data(std::string_view content) {
 }
 
 Outcome<std::uint64_t> pdf_file_size(const std::string& path) {
+  if (!names_regular_file(path)) return Failure{std::string(kFileNotFound)};
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return Failure{std::string(kFileNotFound)};
-  }
+  if (::stat(path.c_str(), &st) != 0) return os_failure(errno);
   return static_cast<std::uint64_t>(st.st_size);
 }
 

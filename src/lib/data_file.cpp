@@ -51,6 +51,16 @@ constexpr char kDamagedSuffix[] = ".damaged-";
 // Temporary files are ".<name>.XXXXXX" beside the file they will replace.
 std::string temp_prefix(const fs::path& target) { return "." + target.filename().string() + "."; }
 
+// Calls `visit` for each entry of `folder`; an unreadable folder or entry ends
+// the walk quietly (both callers are best-effort clean-ups and courtesies).
+template <class Visit>
+void for_each_entry(const fs::path& folder, Visit&& visit) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!visit(*it)) return;
+  }
+}
+
 long long epoch_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -83,16 +93,16 @@ int replace_file_atomically(const fs::path& target_in, std::string_view content)
 void remove_stale_temp_files(const fs::path& target, std::chrono::seconds min_age) {
   const std::string prefix = temp_prefix(target);
   const auto now = fs::file_time_type::clock::now();
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
+  for_each_entry(target.parent_path(), [&](const fs::directory_entry& entry) {
     const std::string name = entry.path().filename().string();
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    std::error_code ec;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return true;
+    if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) return true;
     const auto modified = entry.last_write_time(ec);
     // Young ones may belong to a save in progress in another instance.
-    if (ec || now - modified < min_age) continue;
-    fs::remove(entry.path(), ec);
-  }
+    if (!ec && now - modified >= min_age) fs::remove(entry.path(), ec);
+    return true;
+  });
 }
 
 bool is_damaged_data(std::string_view text) {
@@ -104,16 +114,19 @@ bool is_damaged_data(std::string_view text) {
 std::optional<fs::path> keep_damaged_copy(const fs::path& data_file, std::string_view content) {
   if (!is_damaged_data(content)) return std::nullopt;
   const std::string prefix = data_file.filename().string() + kDamagedSuffix;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(data_file.parent_path(), ec)) {
-    if (!entry.path().filename().string().starts_with(prefix)) continue;
+  std::optional<fs::path> kept_already;
+  for_each_entry(data_file.parent_path(), [&](const fs::directory_entry& entry) {
+    if (!entry.path().filename().string().starts_with(prefix)) return true;
     g_autofree char* kept = nullptr;
     gsize length = 0;
     if (g_file_get_contents(entry.path().c_str(), &kept, &length, nullptr) &&
         std::string_view(kept, length) == content) {
-      return entry.path();  // this very content is already kept
+      kept_already = entry.path();
+      return false;
     }
-  }
+    return true;
+  });
+  if (kept_already) return kept_already;
   fs::path copy = data_file;
   copy += std::string(kDamagedSuffix) + std::to_string(epoch_ms());
   if (replace_file_atomically(copy, content) != 0) return std::nullopt;

@@ -41,9 +41,15 @@ bool starts_with_pdf_magic(const std::string& path) {
 
 }  // namespace
 
-bool passes_pdf_test(const std::string& path) {
+bool names_regular_file(const std::string& path) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // A NUL would cut the path short and name another file.
+  return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+bool passes_pdf_test(const std::string& path) {
+  if (!names_regular_file(path)) return false;
   return has_pdf_extension(path) || starts_with_pdf_magic(path);
 }
 

@@ -5,6 +5,9 @@
 
 namespace driftleaf {
 
+// True when `path` names an existing regular file (links followed).
+bool names_regular_file(const std::string& path);
+
 // True when `path` names an existing regular file (links followed) whose
 // extension is "pdf" in any letter case, or whose first five bytes are "%PDF-".
 bool passes_pdf_test(const std::string& path);

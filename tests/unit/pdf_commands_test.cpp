@@ -38,8 +38,8 @@ TEST_F(PdfCommands, FileSize) {
   EXPECT_EQ(pdf_file_size(p("notes.txt")), (Outcome<std::uint64_t>{9u}))
       << "any regular file can be sized";
   EXPECT_EQ(pdf_file_size(p("empty.pdf")), (Outcome<std::uint64_t>{0u}));
-  for (const char* bad : {"folder.pdf", "missing.pdf"}) {
-    EXPECT_EQ(pdf_file_size(p(bad)), (Outcome<std::uint64_t>{Failure{"file not found"}})) << bad;
+  for (const std::string& bad : {p("folder.pdf"), p("missing.pdf"), p("doc.pdf") + '\0' + "x"}) {
+    EXPECT_EQ(pdf_file_size(bad), (Outcome<std::uint64_t>{Failure{"file not found"}})) << bad;
   }
 }
 
@@ -81,6 +81,8 @@ TEST_F(PdfCommands, ReadChunkRejections) {
   EXPECT_EQ(read_pdf_chunk(p("notes.txt"), 0, 0), not_pdf) << "the PDF test comes first";
   EXPECT_EQ(read_pdf_chunk(p("odd.pdfx"), 0, 10), not_pdf);
   EXPECT_EQ(read_pdf_chunk(p("missing.pdf"), 0, 10), not_pdf);
+  EXPECT_EQ(read_pdf_chunk(p("doc.pdf") + '\0' + ".txt", 0, 10), not_pdf)
+      << "a NUL must not cut the path down to another file";
 }
 
 TEST_F(PdfCommands, ReadChunkOffsetBeyondSeekRangeIsAnOsError) {
