@@ -42,19 +42,25 @@ test('data.json is written 400 ms after the last of a burst of changes, and at o
     assert.ok(await eventually(() => file.seen.length), 'first write');
     assert.deepEqual(file.seen[0].data, { progress: {}, recents: [], settings: {}, migrated: true });
 
-    const last = await host.run(async () => {
+    // Five changes 50 ms apart. A heavily loaded machine may stretch a gap
+    // past 400 ms; that change then rightly gets its own write.
+    const changes = await host.run(async () => {
       const { store } = await import('./store.js');
+      const times = [];
       for (let i = 1; i <= 5; i += 1) {
         store.data.settings.burst = i;
         store.save();
-        if (i < 5) await new Promise((resolve) => { setTimeout(resolve, 100); });
+        times.push(Date.now());
+        if (i < 5) await new Promise((resolve) => { setTimeout(resolve, 50); });
       }
-      return Date.now();
+      return times;
     });
+    const expected = [1, 2, 3, 4, 5].filter((v, i) => i === 4 || changes[i + 1] - changes[i] >= 400);
     await new Promise((resolve) => { setTimeout(resolve, 1000); });
     const burst = file.seen.filter((s) => s.data.settings.burst !== undefined);
-    assert.deepEqual(burst.map((s) => s.data.settings.burst), [5], 'one write, after the last change');
-    assert.ok(burst[0].at - last >= 399, `written ${burst[0].at - last} ms after the last change`);
+    assert.deepEqual(burst.map((s) => s.data.settings.burst), expected, 'one write per quiet period');
+    const last = burst.at(-1).at - changes[4];
+    assert.ok(last >= 399, `written ${last} ms after the last change`);
 
     const hiddenAt = await host.run(async () => {
       const { store } = await import('./store.js');

@@ -60,8 +60,10 @@ test('start-up language: stored choice, then browser languages, then country, th
 test('an unanswered country lookup gives up after 2.5 s and English follows', async () => {
   const r = await openReader(h, { languages: ['de-DE'], geo: 'hang', clock: true, waitStart: false });
   try {
-    await r.page.waitForFunction(() => true);
-    while (r.geoRequests.length === 0) await new Promise((resolve) => { setTimeout(resolve, 20); });
+    for (let tries = 0; r.geoRequests.length === 0; tries += 1) {
+      assert.ok(tries < 500, 'the country lookup was never sent');
+      await new Promise((resolve) => { setTimeout(resolve, 20); });
+    }
     await r.page.clock.runFor(2499);
     assert.equal((await pageLang(r.page)).lang, 'zh-CN', 'still waiting, built-in texts shown');
     await r.page.clock.runFor(1);
