@@ -180,7 +180,9 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const forward = dir > 0;
   const lower = clonePageCanvas(forward ? newCanvas : oldCanvas);
   const moving = clonePageCanvas(forward ? oldCanvas : newCanvas);
-  const final = clonePageCanvas(newCanvas);
+  // The final view is a snapshot of the new view; one of the two above
+  // already is, so it is reused rather than copied a third time.
+  const final = forward ? lower : moving;
 
   mountStatic(lower);
   const overlay = document.createElement('canvas');
@@ -204,7 +206,10 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
       if (done) return;
       done = true;
       clearTimeout(watchdog);
-      mountStatic(final);
+      // Forward, the final view is already mounted beneath the overlay;
+      // leave it in place rather than take it out and attach it again.
+      if (final.parentNode === pageHost()) overlay.remove();
+      else mountStatic(final);
       resolve();
     };
     const frame = (now) => {

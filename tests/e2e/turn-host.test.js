@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost, ARTIFACTS } from '../support/host-driver.js';
-import { makePdf } from '../support/pdf-pages.js';
+import { makePdf, pageTint } from '../support/pdf-pages.js';
 
 const ARROW_RIGHT = '\uE014';
 const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
@@ -25,6 +25,17 @@ async function readerState(host) {
     const { state } = await import('./state.js');
     return { page: state.currentPage, animating: state.animating, docId: state.docId, open: !!state.pdfDoc };
   });
+}
+
+// Whether the mounted view shows page `num` (its tinted border), read from
+// the canvas itself: a snapshot that came back blank fails this.
+async function showsPage(host, num) {
+  const rgb = await host.run(() => {
+    const c = document.querySelector('#pageHost canvas.base');
+    const d = c.getContext('2d').getImageData(4, Math.floor(c.height / 2), 1, 1).data;
+    return [d[0], d[1], d[2]];
+  });
+  return rgb.every((v, i) => Math.abs(v - pageTint(num)[i] * 255) < 12);
 }
 
 async function until(check, ms = 15000) {
@@ -56,6 +67,7 @@ test('a real key press turns the page with both styles and the progress follows'
         return s.page === to && !s.animating ? s : null;
       });
       assert.ok(turned, `${style}: turned to ${to}`);
+      assert.ok(await showsPage(host, to), `${style}: page ${to} on screen`);
       await sleep(600);
       const saved = JSON.parse(readFileSync(dataFile, 'utf8'));
       assert.equal(saved.progress[turned.docId].page, to, `${style}: progress written`);
@@ -78,6 +90,12 @@ test('a real key press turns the page with both styles and the progress follows'
     assert.ok(await until(async () => !(await readerState(host)).animating));
     await host.run(() => document.documentElement.style.removeProperty('--turn-ms'));
     assert.equal((await readerState(host)).page, 4);
+    assert.ok(await showsPage(host, 4));
+    // and a curl back
+    await host.run(async () => { await (await import('./turn.js')).turnPage(-1); });
+    assert.ok(await until(async () => !(await readerState(host)).animating));
+    assert.equal((await readerState(host)).page, 3);
+    assert.ok(await showsPage(host, 3), 'page 3 on screen after a curl back');
   } finally {
     await host.close();
     rmSync(dir, { recursive: true, force: true });
