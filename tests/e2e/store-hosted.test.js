@@ -95,7 +95,11 @@ test('a damaged data.json does not stop the reader and is kept beside the new on
     });
     assert.ok(copies, 'damaged copy kept');
     assert.equal(readFileSync(join(folder, copies[0]), 'utf8'), damaged);
-    assert.deepEqual(JSON.parse(readFileSync(join(folder, 'data.json'), 'utf8')).progress, {});
+    // The copy is kept when the host loads the file; the page's first save follows.
+    const saved = await eventually(() => {
+      try { return JSON.parse(readFileSync(join(folder, 'data.json'), 'utf8')); } catch { return null; }
+    });
+    assert.deepEqual(saved?.progress, {});
   } finally {
     await host.close();
     rmSync(dataHome, { recursive: true, force: true });
