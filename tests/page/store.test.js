@@ -80,6 +80,34 @@ test('stored text that is not JSON never stops start-up and is kept aside', asyn
   }
 });
 
+test('a stored text that cannot be read is never overwritten in that run', async () => {
+  const r = await openReader(h, {
+    clock: true,
+    storage: { 'tamsel:store': '{"progress":{"kept.pdf|1":{"page":6}}}' },
+    setup: (context) => context.addInitScript(() => {
+      const getItem = Storage.prototype.getItem;
+      Storage.prototype.getItem = function failingRead(key) {
+        if (key === 'tamsel:store') throw new Error('read failed');
+        return getItem.call(this, key);
+      };
+    }),
+  });
+  try {
+    assert.equal(await r.page.locator('#langSelect option').count(), 10, 'start-up went on');
+    await withStore(r.page, (store) => {
+      store.data.settings.spread = true;
+      store.save();
+    });
+    await r.page.clock.runFor(1000);
+    await withStore(r.page, (store) => store.flush());
+    assert.deepEqual(await r.storeWrites(), []);
+    // Named access bypasses the failing getItem: the stored text is intact.
+    assert.equal(await r.page.evaluate(() => localStorage['tamsel:store']), '{"progress":{"kept.pdf|1":{"page":6}}}');
+  } finally {
+    await r.close();
+  }
+});
+
 test('a burst of changes ends in one write, 400 ms after the last', async () => {
   const r = await openReader(h, { clock: true, storage: { 'tamsel:store': '{"migrated":true}' } });
   try {

@@ -93,9 +93,11 @@ async function routeCatalogues(context, catalogues) {
 //   catalogues  fixture catalogues by language id (see routeCatalogues)
 //   clock       install a paused fake clock; advance it with page.clock.runFor
 //   waitStart   wait until the start-up sequence has ended (default true)
+//   query       appended to the page's address (e.g. '?file=...')
+//   setup       async (context) => {}, run before the page first loads
 export async function openReader(harness, {
   storage = {}, languages = ['en-US'], geo = 'refuse', catalogues = {}, clock = false,
-  waitStart = true, query = '',
+  waitStart = true, query = '', setup = null,
 } = {}) {
   const context = await harness.browser.newContext({ locale: languages[0] ?? 'en-US' });
   const external = [];
@@ -110,6 +112,7 @@ export async function openReader(harness, {
   await routeCatalogues(context, catalogues);
   await context.addInitScript(overrideLanguages, languages);
   await context.addInitScript(spyOnStoreWrites);
+  if (setup) await setup(context);
   if (clock) {
     await context.clock.install({ time: CLOCK_START });
     await context.clock.pauseAt(new Date(CLOCK_START.getTime() + 1000));
