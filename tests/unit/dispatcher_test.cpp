@@ -108,6 +108,12 @@ TEST_F(DispatcherTest, RejectsMalformedArgumentsBeforeTheCommandRuns) {
   EXPECT_FALSE(fs::exists(dir_ / "xdg")) << "a rejected save_data never touched the disk";
 }
 
+TEST_F(DispatcherTest, DeeplyNestedArgumentsAreRefusedWithoutExhaustingTheStack) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  EXPECT_EQ(call("pdf_file_size", "{\"path\":" + deep + "}"),
+            "error invalid argument `path` for command `pdf_file_size`: expected a string");
+}
+
 TEST_F(DispatcherTest, CommandErrorsPassThroughUnchanged) {
   EXPECT_EQ(call("read_pdf_chunk", chunk_args(0, 0)), "error bad chunk length");
   EXPECT_EQ(call("read_pdf_chunk", chunk_args(0, 33554433)), "error bad chunk length");
