@@ -90,12 +90,11 @@ export async function turnPage(dir) {
     pendingTurn = 0;
     return;
   }
-  const host = pageHost();
-  const outgoing = host.querySelector('canvas.page-layer.base');
-  state.currentPage = target;
-  showIndicator();
-  store.saveProgress();
   try {
+    const outgoing = pageHost().querySelector('canvas.page-layer.base');
+    state.currentPage = target;
+    showIndicator();
+    store.saveProgress();
     if (turnStyle() === 'curl' && outgoing && outgoing !== canvas) {
       await animateCurl(dir, outgoing, canvas);
       finishTurn();
@@ -103,11 +102,11 @@ export async function turnPage(dir) {
       slide(dir, outgoing === canvas ? null : outgoing, canvas);
     }
   } catch (err) {
-    // The view is already current; show it plainly rather than leave the
+    // The new view is current; show it plainly rather than leave the
     // reader stuck mid-turn.
     console.error('page turn animation failed', err);
     mountStatic(canvas);
-    finishTurn();
+    if (state.animating) finishTurn();
   }
 }
 
@@ -152,14 +151,17 @@ function slide(dir, outgoing, canvas) {
     outgoing.classList.add('turn-active', forward ? 'turn-exit-next' : 'turn-exit-prev');
   }
   setTimeout(() => {
-    outgoing?.remove();
-    canvas.classList.remove(...SLIDE_CLASSES);
-    canvas.classList.add('base');
-    // A turn begun in zone zoom leaves the zone's host state behind.
-    if (hasZoneState(host)) cleanupPartZoomDom();
-    // A direct show may have replaced the view meanwhile; size only our own.
-    if (canvas.parentNode === host) sizeHostTo(canvas);
-    finishTurn();
+    try {
+      outgoing?.remove();
+      canvas.classList.remove(...SLIDE_CLASSES);
+      canvas.classList.add('base');
+      // A turn begun in zone zoom leaves the zone's host state behind.
+      if (hasZoneState(host)) cleanupPartZoomDom();
+      // A direct show may have replaced the view meanwhile; size only our own.
+      if (canvas.parentNode === host) sizeHostTo(canvas);
+    } finally {
+      finishTurn();
+    }
   }, turnDurationMs() + SLIDE_SETTLE_MS);
 }
 
@@ -206,11 +208,14 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
       if (done) return;
       done = true;
       clearTimeout(watchdog);
-      // Forward, the final view is already mounted beneath the overlay;
-      // leave it in place rather than take it out and attach it again.
-      if (final.parentNode === pageHost()) overlay.remove();
-      else mountStatic(final);
-      resolve();
+      try {
+        // Forward, the final view is already mounted beneath the overlay;
+        // leave it in place rather than take it out and attach it again.
+        if (final.parentNode === pageHost()) overlay.remove();
+        else mountStatic(final);
+      } finally {
+        resolve();
+      }
     };
     const frame = (now) => {
       if (done) return;

@@ -271,3 +271,31 @@ test('duration from --turn-ms; the style switch stores, labels and announces', a
     await r.close();
   }
 });
+
+test('a turn whose page fails to render keeps the view and the reader usable', async () => {
+  const r = await reader();
+  try {
+    await openBook(r.page, { pages: 3 });
+    const got = await r.page.evaluate(async () => {
+      const { state } = await import('./state.js');
+      const { renderCache } = await import('./render.js');
+      const { turnPage } = await import('./turn.js');
+      renderCache.clear();
+      const doc = state.pdfDoc;
+      const getPage = doc.getPage;
+      doc.getPage = (n) => (n === 2 ? Promise.reject(new Error('damaged page')) : getPage.call(doc, n));
+      await turnPage(1);
+      const afterFailure = [state.currentPage, state.animating];
+      doc.getPage = getPage;
+      await turnPage(1);
+      return { afterFailure, animating: state.animating };
+    });
+    assert.deepEqual(got.afterFailure, [1, false]);
+    await waitIdle(r.page);
+    assert.equal(await r.page.evaluate(async () => (await import('./state.js')).state.currentPage), 2);
+    assert.deepEqual(r.errors, []);
+    assert.ok(r.logs.some((l) => l.includes('page turn render failed')));
+  } finally {
+    await r.close();
+  }
+});
