@@ -235,3 +235,28 @@ test('a file parameter whose body is no PDF ends in corruptPdf', async () => {
     await r.close();
   }
 });
+
+test('queued launch paths open one after another in arrival order', async () => {
+  const r = await openReader(harness);
+  try {
+    await recordToasts(r.page);
+    // Without a host every open ends in openFailed, which shows the order.
+    await r.page.evaluate(async () => {
+      const { queueLaunchPath, flushPendingLaunchPaths } = await import('./open.js');
+      for (const p of ['/a/one.pdf', '', null, 'C:\\b\\two.pdf']) queueLaunchPath(p);
+      const waiting = window.__toasts.length;
+      await flushPendingLaunchPaths();
+      window.__beforeFlush = waiting;
+      queueLaunchPath('/c/');
+    });
+    await r.page.waitForFunction(() => window.__toasts.length >= 3);
+    assert.equal(await r.page.evaluate(() => window.__beforeFlush), 0);
+    assert.deepEqual(await toasts(r.page), [
+      'Cannot open one.pdf: missing or unreadable',
+      'Cannot open two.pdf: missing or unreadable',
+      'Cannot open document.pdf: missing or unreadable',
+    ]);
+  } finally {
+    await r.close();
+  }
+});

@@ -4,7 +4,9 @@
 // damaged files. Nothing here is committed as a binary fixture.
 import { deflateSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, truncateSync, readFileSync, rmSync } from 'node:fs';
+import {
+  mkdtempSync, writeFileSync, truncateSync, readFileSync, rmSync, openSync, writeSync, ftruncateSync, closeSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -27,21 +29,21 @@ function gradientPixels(w, h, seed) {
   return px;
 }
 
-// A JPEG 2000 code stream of a gradient, made with ImageMagick.
+// A JPEG 2000 image of a gradient, made with ImageMagick: {width, height, data}.
 export function jpxImage(w = 800, h = 600) {
   const dir = mkdtempSync(join(tmpdir(), 'driftleaf-jpx-'));
   try {
     const ppm = join(dir, 'in.ppm');
     writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${w} ${h}\n255\n`), gradientPixels(w, h, 1)]));
     execFileSync('convert', [ppm, '-quality', '40', join(dir, 'out.jp2')]);
-    return readFileSync(join(dir, 'out.jp2'));
+    return { width: w, height: h, data: readFileSync(join(dir, 'out.jp2')) };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
 }
 
 // Builds a PDF. pageSizes gives each page's [width, height] (default Letter);
-// `jpx` embeds that JPEG 2000 stream on every page; `padding` appends a
+// `jpx` (from jpxImage) is shown on every page; `padding` appends a
 // comment of that many bytes before the cross-reference table, to make a
 // large file that is still a valid PDF.
 export function buildPdf({ pages = 3, pageSizes, jpx = null, padding = 0, title = 'Driftleaf test' } = {}) {
@@ -60,7 +62,7 @@ export function buildPdf({ pages = 3, pageSizes, jpx = null, padding = 0, title 
   const cjk = add(`<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H /DescendantFonts [${cid} 0 R] >>`);
   const w = 96; const h = 64;
   const img = add(stream(`/Type /XObject /Subtype /Image /Width ${w} /Height ${h} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode`, deflateSync(gradientPixels(w, h, 0))));
-  const jpxObj = jpx ? add(stream('/Type /XObject /Subtype /Image /Width 800 /Height 600 /Filter /JPXDecode', jpx)) : 0;
+  const jpxObj = jpx ? add(stream(`/Type /XObject /Subtype /Image /Width ${jpx.width} /Height ${jpx.height} /Filter /JPXDecode`, jpx.data)) : 0;
 
   const kids = [];
   sizes.forEach(([pw, ph], i) => {
@@ -105,14 +107,26 @@ export function buildPdf({ pages = 3, pageSizes, jpx = null, padding = 0, title 
   return Buffer.concat(parts);
 }
 
-// A valid PDF of exactly `bytes` bytes (padding inside a comment).
-export function pdfOfSize(bytes, opts = {}) {
-  const bare = buildPdf({ pages: 2, ...opts }).length;
-  // The padding changes the digits of the offsets after it: adjust once.
-  let pdf = buildPdf({ pages: 2, ...opts, padding: bytes - bare });
-  pdf = buildPdf({ pages: 2, ...opts, padding: bytes - bare - (pdf.length - bytes) });
-  if (pdf.length !== bytes) throw new Error(`pdfOfSize: got ${pdf.length}, wanted ${bytes}`);
-  return pdf;
+// Writes a valid PDF of exactly `bytes` bytes as a sparse file: the objects
+// at the start, the cross-reference table at the end, and a hole of zero
+// bytes (white space to a PDF reader) between them.
+export function writePdfOfSize(path, bytes, opts = {}) {
+  const pdf = buildPdf({ pages: 2, ...opts });
+  const xrefAt = pdf.lastIndexOf('\nxref\n') + 1;
+  const head = pdf.subarray(0, xrefAt);
+  const tailAt = (start) => Buffer.from(pdf.subarray(xrefAt).toString('latin1')
+    .replace(/startxref\n\d+/, `startxref\n${start}`), 'latin1');
+  // The tail's length depends on the digits of its own offset: settle it.
+  let tail = tailAt(bytes - (pdf.length - xrefAt));
+  tail = tailAt(bytes - tail.length);
+  const fd = openSync(path, 'w');
+  try {
+    writeSync(fd, head, 0, head.length, 0);
+    ftruncateSync(fd, bytes);
+    writeSync(fd, tail, 0, tail.length, bytes - tail.length);
+  } finally {
+    closeSync(fd);
+  }
 }
 
 // Writes `pdf` encrypted with a user password into outPath (qpdf).
