@@ -184,6 +184,7 @@ export async function openPath(path) {
   const name = nameFromPath(path);
   try {
     const sizeBytes = await host.invoke('pdf_file_size', { path });
+    if (!Number.isSafeInteger(sizeBytes) || sizeBytes < 0) throw new Error(`bad file size: ${sizeBytes}`);
     if (readMode(sizeBytes) === 'tooLarge') {
       toastTooLarge(sizeBytes);
       return;
@@ -261,7 +262,7 @@ let launchReady = false;
 const pendingLaunchPaths = [];
 
 export function queueLaunchPath(path) {
-  if (!path) return;
+  if (typeof path !== 'string' || !path) return;
   if (launchReady) openPath(path);
   else pendingLaunchPaths.push(path);
 }
@@ -324,7 +325,7 @@ function listenBrowserDrops() {
 }
 
 if (IS_HOSTED) {
-  host.onHostEvent('open-pdf', (path) => queueLaunchPath(typeof path === 'string' ? path : null));
+  host.onHostEvent('open-pdf', queueLaunchPath);
   host.onHostEvent('drag-enter', () => setDropMask(true));
   host.onHostEvent('drag-leave', () => setDropMask(false));
   host.onHostEvent('drag-drop', onHostDrop);

@@ -1,0 +1,201 @@
+// Opening documents in the real program: a PDF given at launch, paths handed
+// over by later launches, the two ways of reading bytes around 64 MiB, the
+// 512 MiB limit, and every refusal leaving the current document on screen.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync, truncateSync, rmSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startHost, runHost, hostEnv, ARTIFACTS } from '../support/host-driver.js';
+import { buildPdf, damagedPdf, writeEncrypted, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
+
+const MIB = 1048576;
+const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
+let dir;
+
+before(() => {
+  dir = mkdtempSync(join(tmpdir(), 'driftleaf-open-e2e-'));
+  writeFileSync(join(dir, 'book.pdf'), buildPdf({ pages: 12, title: 'A quiet book' }));
+  writeFileSync(join(dir, 'damaged.pdf'), damagedPdf());
+  writeFileSync(join(dir, 'notes.txt'), 'plain text, not a document\n');
+  writeEncrypted(join(dir, 'book.pdf'), join(dir, 'locked.pdf'));
+  writeSparsePdf(join(dir, 'huge.pdf'), 512 * MIB + 1);
+});
+
+after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
+
+// The reader's document state and the documents shown so far, in order.
+function reader(host) {
+  return host.run(async () => {
+    const { state } = await import('./state.js');
+    return {
+      docId: state.docId,
+      page: state.currentPage,
+      title: document.getElementById('docTitle').textContent,
+      toast: document.getElementById('toast').textContent,
+      shown: performance.getEntriesByName('document-shown').map((m) => m.detail),
+      canvas: [...document.querySelectorAll('#pageHost canvas')].map((c) => [c.width, c.height, c.style.width, c.style.height]),
+    };
+  });
+}
+
+async function until(host, check, ms = 60000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const s = await reader(host);
+    if (check(s)) return s;
+    if (Date.now() > deadline) throw new Error(`timed out; reader state: ${JSON.stringify(s)}`);
+    await sleep(100);
+  }
+}
+
+// Hands a path over the way a later launch does (the running reader opens it).
+async function handOver(host, path) {
+  const result = await runHost([path], { env: hostEnv(host.dataHome) });
+  assert.equal(result.status, 0, result.stderr);
+}
+
+test('a PDF given at launch opens fitted and sharp at its first page', async () => {
+  const path = join(dir, 'book.pdf');
+  const host = await startHost({ args: [path] });
+  try {
+    const s = await until(host, (r) => r.shown.length === 1);
+    assert.equal(s.title, 'book.pdf');
+    assert.equal(s.docId, `book.pdf|${readFileSync(path).length}`);
+    const fit = await host.run(() => {
+      const stage = document.getElementById('stage');
+      return { w: stage.clientWidth, h: stage.clientHeight, dpr: window.devicePixelRatio || 1 };
+    });
+    // A Letter page fitted by height, drawn at the device-pixel ratio.
+    const scale = Math.min((fit.h - 48) / 792, (fit.w - 48) / 612);
+    const [[width, height, cssWidth, cssHeight]] = s.canvas;
+    assert.equal(cssHeight, `${Math.floor(792 * scale)}px`);
+    assert.equal(cssWidth, `${Math.floor(612 * scale)}px`);
+    assert.equal(height, Math.floor(792 * scale * fit.dpr));
+    assert.equal(width, Math.floor(612 * scale * fit.dpr));
+    // The next animation frame shows the mounted view.
+    await host.run(() => new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(() => done())); }));
+    await host.screenshot(join(ARTIFACTS, 'open-launch.png'));
+  } finally {
+    await host.close();
+  }
+});
+
+test('window drops: the mask, the first PDF among the paths, and non-PDF drops', async () => {
+  writeFileSync(join(dir, 'DROPPED.PDF'), buildPdf({ pages: 4, title: 'Dropped' }));
+  // Every launch argument may be read through its local-file URL, as a
+  // really dropped file may; only the first one opens at launch.
+  const host = await startHost({ args: [join(dir, 'book.pdf'), join(dir, 'DROPPED.PDF')] });
+  try {
+    await until(host, (r) => r.shown.length === 1);
+    // The host delivers window drag events to the page as host events.
+    const emit = (name, payload) => host.run((n, p) => {
+      window.__DRIFTLEAF_EMIT__(n, JSON.stringify(p));
+      return !document.getElementById('dropMask').classList.contains('closed');
+    }, name, payload);
+    assert.equal(await emit('drag-enter', { paths: [] }), true);
+    assert.equal(await emit('drag-leave', null), false);
+    await emit('drag-enter', { paths: [] });
+    assert.equal(await emit('drag-drop', { paths: [join(dir, 'notes.txt')] }), false);
+    assert.equal((await reader(host)).toast, 'PDF files only');
+    await emit('drag-drop', { paths: [] });
+    await emit('drag-drop', [join(dir, 'notes.txt'), join(dir, 'DROPPED.PDF'), join(dir, 'book.pdf')]);
+    const s = await until(host, (r) => r.shown.length === 2);
+    assert.equal(s.title, 'DROPPED.PDF');
+    assert.equal(s.docId.split('|')[0], 'DROPPED.PDF');
+  } finally {
+    await host.close();
+  }
+});
+
+test('refused documents leave the current one on screen at its page', async () => {
+  const host = await startHost({ args: [join(dir, 'book.pdf')] });
+  try {
+    await until(host, (r) => r.shown.length === 1);
+    await host.run(async () => (await import('./render.js')).showPage(5));
+    const before = await reader(host);
+    const cases = [
+      ['locked.pdf', 'Encrypted PDFs are not supported yet'],
+      ['damaged.pdf', 'Cannot open: file is corrupt or not a valid PDF'],
+      ['missing.pdf', 'Cannot open missing.pdf: missing or unreadable'],
+      ['notes.txt', 'Cannot open notes.txt: missing or unreadable'],
+      ['huge.pdf', 'Cannot open: exceeds 300MB limit (current 512MB)'],
+    ];
+    for (const [name, toast] of cases) {
+      const after = await host.run(async (path) => {
+        const { openPath } = await import('./open.js');
+        await openPath(path);
+      }, join(dir, name)).then(() => reader(host));
+      assert.equal(after.toast, toast, name);
+      assert.equal(after.docId, before.docId, name);
+      assert.equal(after.page, 5, name);
+      assert.deepEqual(after.canvas, before.canvas, name);
+      assert.deepEqual(after.shown, before.shown, name);
+    }
+  } finally {
+    await host.close();
+  }
+});
+
+test('64 MiB is fetched whole, one byte more read in pieces; 512 MiB opens', async () => {
+  const sizes = [64 * MIB, 64 * MIB + 1, 512 * MIB];
+  for (const size of sizes) writePdfOfSize(join(dir, `size-${size}.pdf`), size);
+  const host = await startHost();
+  try {
+    // Records the local-file fetches the page makes.
+    await host.run(() => {
+      window.__fetched = [];
+      const original = window.fetch;
+      window.fetch = (url, ...rest) => { window.__fetched.push(String(url)); return original(url, ...rest); };
+    });
+    for (const size of sizes) {
+      const name = `size-${size}.pdf`;
+      await handOver(host, join(dir, name));
+      const s = await until(host, (r) => r.docId === `${name}|${size}` || r.toast.startsWith('Cannot'), 120000);
+      assert.equal(s.docId, `${name}|${size}`, s.toast);
+      assert.equal(s.title, name);
+      const fetched = await host.run(() => window.__fetched.splice(0));
+      const viaUrl = fetched.some((u) => u.startsWith('driftleaf-file:') && u.includes(encodeURIComponent(name)));
+      assert.equal(viaUrl, size <= 64 * MIB, `${name}: fetched through its local-file URL`);
+    }
+  } finally {
+    await host.close();
+    for (const size of sizes) rmSync(join(dir, `size-${size}.pdf`), { force: true });
+  }
+});
+
+test('a file that is shorter at read time than its size ends in openFailed', async () => {
+  const path = join(dir, 'shrinking.pdf');
+  writeSparsePdf(path, 300 * MIB);
+  const host = await startHost({ args: [join(dir, 'book.pdf')] });
+  try {
+    const before = await until(host, (r) => r.shown.length === 1);
+    await host.run((p) => { import('./open.js').then((m) => m.openPath(p)); }, path);
+    // The large-file notice goes up once the size is known, before the reads.
+    await until(host, (r) => r.toast.startsWith('shrinking.pdf · 300 MB'), 20000);
+    truncateSync(path, MIB);
+    const s = await until(host, (r) => r.toast.startsWith('Cannot'), 60000);
+    assert.equal(s.toast, 'Cannot open shrinking.pdf: missing or unreadable');
+    assert.equal(s.docId, before.docId);
+  } finally {
+    await host.close();
+    rmSync(path, { force: true });
+  }
+});
+
+test('paths handed over by later launches open in arrival order', async () => {
+  const names = ['first.pdf', 'second.pdf', 'third.pdf'];
+  names.forEach((n, i) => writeFileSync(join(dir, n), buildPdf({ pages: i + 2, title: n })));
+  const host = await startHost({ args: [join(dir, names[0])] });
+  try {
+    await until(host, (r) => r.shown.length === 1);
+    await handOver(host, join(dir, names[1]));
+    await handOver(host, join(dir, names[2]));
+    const s = await until(host, (r) => r.shown.at(-1)?.startsWith('third.pdf|'));
+    const order = s.shown.map((id) => id.split('|')[0]);
+    // The second may be overtaken by the third while it loads, never after.
+    assert.ok(['first.pdf,second.pdf,third.pdf', 'first.pdf,third.pdf'].includes(order.join()), order.join());
+  } finally {
+    await host.close();
+  }
+});
