@@ -35,6 +35,7 @@ function catMiBps() {
 }
 
 const PAGE = `
+try {
 const path = ${JSON.stringify(file)};
 const times = [];
 let total = 0;
@@ -50,6 +51,9 @@ for (let offset = 0; offset < ${FILE_SIZE}; offset += ${PIECE}) {
 }
 const ms = performance.now() - started;
 await fetch('/result', { method: 'POST', body: JSON.stringify({ total, ms, times, checksum }) });
+} catch (e) {
+  await fetch('/result', { method: 'POST', body: JSON.stringify({ error: String(e) }) });
+}
 `;
 
 let bench;
@@ -63,6 +67,7 @@ try {
     stdio: 'ignore',
   });
   const r = await bench.nextResult(600000);
+  if (r.error) throw new Error(r.error);
   const bridge = r.total / MIB / (r.ms / 1000);
   const cat = catMiBps();
   console.log(`read_pdf_chunk, ${FILE_SIZE / MIB} MiB in ${PIECE / MIB} MiB pieces`);

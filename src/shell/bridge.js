@@ -8,6 +8,9 @@
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
   const nativeFetch = window.fetch.bind(window);
+  // Set by the host's web-process extension: reads a chunk in place and
+  // returns an ArrayBuffer (or throws the error text).
+  const directChunkReader = typeof window.__DRIFTLEAF_READ_CHUNK__ === 'function' ? window.__DRIFTLEAF_READ_CHUNK__ : null;
   const listeners = new Map();
 
   const errorText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
@@ -18,6 +21,9 @@
   const BYTE_COMMANDS = new Set(['read_pdf_chunk']);
 
   function invokeForBytes(cmd, argsJson) {
+    if (cmd === 'read_pdf_chunk' && directChunkReader) {
+      return new Promise((resolve) => resolve(directChunkReader(argsJson))).catch((e) => { throw errorText(e); });
+    }
     const url = `driftleaf-ipc://localhost/${encodeURIComponent(cmd)}?args=${encodeURIComponent(argsJson)}`;
     return nativeFetch(url, { cache: 'no-store' }).then(
       (res) => (res.ok ? res.arrayBuffer() : res.text().then((text) => { throw text; })),

@@ -10,6 +10,7 @@
 #include "shell/drop_target.h"
 #include "shell/local_file_scheme.h"
 #include "shell/navigation_policy.h"
+#include "shell/web_extension_dir.h"
 
 namespace driftleaf::shell {
 
@@ -63,6 +64,8 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
     register_asset_scheme(context, host);
     register_local_file_scheme(context, host);
     register_byte_call_scheme(context, host);
+    const std::string extensions = web_extension_dir();
+    if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     if (host.automation) enable_automation(context, host);
   }
 

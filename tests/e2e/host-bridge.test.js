@@ -52,6 +52,21 @@ test('read_pdf_chunk answers with an ArrayBuffer holding the right bytes, or an 
   }
 });
 
+test('the byte-call scheme (fallback without the web-process reader) answers the same', async () => {
+  const got = await host.run(async (p) => {
+    const out = [];
+    for (const args of [{ path: p, offset: 95, len: 10 }, { path: p, offset: 0, len: 0 }, { path: p, offset: -1, len: 1 }]) {
+      const res = await fetch(`driftleaf-ipc://localhost/read_pdf_chunk?args=${encodeURIComponent(JSON.stringify(args))}`);
+      out.push(res.ok ? { bytes: Array.from(new Uint8Array(await res.arrayBuffer())) } : { status: res.status, text: await res.text() });
+    }
+    return out;
+  }, pdf);
+  assert.deepEqual(got[0], { bytes: Array.from(PDF_BYTES.subarray(95)) });
+  assert.deepEqual(got[1], { status: 422, text: 'bad chunk length' });
+  assert.equal(got[2].status, 422);
+  assert.match(got[2].text, /offset/);
+});
+
 test('malformed calls are rejected with a text naming the argument and the command', async () => {
   const cases = [
     ['read_pdf_chunk', { path: pdf, offset: -1, len: 5 }, ['offset', 'read_pdf_chunk']],
