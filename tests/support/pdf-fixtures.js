@@ -15,15 +15,18 @@ const CJK_LINE = '中文阅读器：书页与插图';
 const utf16Hex = (text) => [...text].map((c) => c.codePointAt(0).toString(16).padStart(4, '0')).join('').toUpperCase();
 const pdfString = (text) => `(${text.replace(/[\\()]/g, (c) => `\\${c}`)})`;
 
-// An RGB gradient image of w x h pixels, hue shifted by seed.
-function gradientPixels(w, h, seed) {
+// An RGB gradient image of w x h pixels, hue shifted by seed; with grain,
+// pseudo-random noise on top (compresses like a photograph, not a drawing).
+function gradientPixels(w, h, seed, grain = 0) {
   const px = Buffer.alloc(w * h * 3);
+  let r = 12345;
+  const noise = () => { r = (r * 1103515245 + 12345) & 0x7fffffff; return (r >> 16) % (grain + 1); };
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
       const i = (y * w + x) * 3;
-      px[i] = (x * 255 / w + seed * 40) & 255;
-      px[i + 1] = (y * 255 / h) & 255;
-      px[i + 2] = (128 + seed * 70) & 255;
+      px[i] = Math.min(255, ((x * 255 / w + seed * 40) & 255) + (grain && noise()));
+      px[i + 1] = Math.min(255, ((y * 255 / h) & 255) + (grain && noise()));
+      px[i + 2] = Math.min(255, ((128 + seed * 70) & 255) + (grain && noise()));
     }
   }
   return px;
@@ -34,7 +37,7 @@ export function jpxImage(w = 800, h = 600) {
   const dir = mkdtempSync(join(tmpdir(), 'driftleaf-jpx-'));
   try {
     const ppm = join(dir, 'in.ppm');
-    writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${w} ${h}\n255\n`), gradientPixels(w, h, 1)]));
+    writeFileSync(ppm, Buffer.concat([Buffer.from(`P6\n${w} ${h}\n255\n`), gradientPixels(w, h, 1, 48)]));
     execFileSync('convert', [ppm, '-quality', '40', join(dir, 'out.jp2')]);
     return { width: w, height: h, data: readFileSync(join(dir, 'out.jp2')) };
   } finally {
