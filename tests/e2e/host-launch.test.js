@@ -2,11 +2,11 @@
 // hand-over from a later launch, the local-file URL and closing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, hostEnv, makePdf, runHost, startHost } from '../support/host-driver.js';
+import { ARTIFACTS, HOST_BIN, hostEnv, makePdf, runHost, startHost, waitForExit } from '../support/host-driver.js';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -122,4 +122,24 @@ test('start with PDF arguments: the first is taken once, the handed-over files a
     rmSync(dir, { recursive: true, force: true });
   }
   assert.equal(host.exitStatus(), 0);
+});
+
+test('without a session bus every launch runs as a lone instance', async () => {
+  const dataHome = mkdtempSync(join(tmpdir(), 'driftleaf-nobus-'));
+  const env = { ...hostEnv(dataHome), DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/bus' };
+  delete env.DRIFTLEAF_AUTOMATION;
+  const children = [0, 1].map(() => spawn(HOST_BIN, [], { env, stdio: 'ignore' }));
+  try {
+    let windows = [];
+    for (let i = 0; i < 150 && windows.length < 2; i++) {
+      await sleep(100);
+      windows = visibleWindows();
+    }
+    assert.equal(windows.length, 2);
+    for (const child of children) assert.equal(child.exitCode, null, 'both keep running');
+  } finally {
+    for (const child of children) child.kill('SIGTERM');
+    await Promise.all(children.map((c) => waitForExit(c.pid, 5000)));
+    rmSync(dataHome, { recursive: true, force: true });
+  }
 });
