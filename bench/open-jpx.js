@@ -4,8 +4,8 @@
 // JavaScript decoder. For each setting this prints whether the decoder
 // compiles and the time to load a document and render its first page at
 // scale 1, for a page with a photo-like 2400 x 1800 JPX image (about 5 MB)
-// and for the same page
-// without it (median of the runs, each on a fresh engine document).
+// and for the same page without it (median of the runs, each on a fresh
+// engine document).
 //
 //   scripts/with-display.sh node bench/open-jpx.js [runs]
 import { startHost } from '../tests/support/host-driver.js';
