@@ -3,7 +3,9 @@
 // 512 MiB limit, and every refusal leaving the current document on screen.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync, truncateSync, rmSync, readFileSync } from 'node:fs';
+import {
+  mkdtempSync, mkdirSync, writeFileSync, truncateSync, rmSync, readFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost, runHost, hostEnv, ARTIFACTS } from '../support/host-driver.js';
@@ -78,6 +80,25 @@ test('a PDF given at launch opens fitted and sharp at its first page', async () 
     await host.screenshot(join(ARTIFACTS, 'open-launch.png'));
   } finally {
     await host.close();
+  }
+});
+
+test('a document reopens at the page and zoom stored in data.json', async () => {
+  const path = join(dir, 'book.pdf');
+  const id = `book.pdf|${readFileSync(path).length}`;
+  const dataHome = mkdtempSync(join(tmpdir(), 'driftleaf-open-data-'));
+  mkdirSync(join(dataHome, 'com.tamsel.app'));
+  const stored = { progress: { [id]: { page: 7, zoom: 1.25, ts: 1 } }, recents: [], settings: { locale: 'en' }, migrated: true };
+  writeFileSync(join(dataHome, 'com.tamsel.app', 'data.json'), JSON.stringify(stored));
+  const host = await startHost({ args: [path], env: { XDG_DATA_HOME: dataHome } });
+  try {
+    const s = await until(host, (r) => r.shown.length === 1 && r.toast !== '');
+    assert.equal(s.page, 7);
+    assert.equal(s.toast, 'Resumed at page 7');
+    assert.equal(await host.run(async () => (await import('./state.js')).state.userZoom), 1.25);
+  } finally {
+    await host.close();
+    rmSync(dataHome, { recursive: true, force: true });
   }
 });
 
