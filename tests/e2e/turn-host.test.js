@@ -68,9 +68,16 @@ test('a real key press turns the page with both styles and the progress follows'
       });
       assert.ok(turned, `${style}: turned to ${to}`);
       assert.ok(await showsPage(host, to), `${style}: page ${to} on screen`);
-      await sleep(600);
-      const saved = JSON.parse(readFileSync(dataFile, 'utf8'));
-      assert.equal(saved.progress[turned.docId].page, to, `${style}: progress written`);
+      // written 400 ms after the turn; allow a busy machine some slack
+      const saved = await until(() => {
+        try {
+          const data = JSON.parse(readFileSync(dataFile, 'utf8'));
+          return data.progress[turned.docId]?.page === to ? data : null;
+        } catch {
+          return null; // not written yet
+        }
+      }, 5000);
+      assert.ok(saved, `${style}: progress written`);
       assert.equal(saved.settings.turnStyle, style);
     }
 
