@@ -20,8 +20,8 @@ import {
   openLangRequestBox, closeLangRequestBox, sendLangRequest, openSupportUrl,
 } from './lang-request.js';
 import { changeLocale } from './language.js';
+import { $ } from './ui.js';
 
-const $ = (id) => document.getElementById(id);
 const docOpen = () => !!state.pdfDoc;
 const isClosed = (id) => $(id)?.classList.contains('closed') ?? true;
 const setClosed = (id, closed) => $(id)?.classList.toggle('closed', closed);
@@ -66,7 +66,9 @@ export function clickOnPage(e) {
 }
 
 export function pageClickYFraction(e) {
-  const rect = clickTarget().getBoundingClientRect();
+  const target = clickTarget();
+  if (!target) return 0;
+  const rect = target.getBoundingClientRect();
   return (e.clientY - rect.top) / rect.height;
 }
 
