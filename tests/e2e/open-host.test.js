@@ -191,9 +191,21 @@ test('a file that is shorter at read time than its size ends in openFailed', asy
   const host = await startHost({ args: [join(dir, 'book.pdf')] });
   try {
     const before = await until(host, (r) => r.shown.length === 1);
-    await host.run((p) => { import('./open.js').then((m) => m.openPath(p)); }, path);
-    // The large-file notice goes up once the size is known, before the reads.
-    await until(host, (r) => r.toast.startsWith('shrinking.pdf · 300 MB'), 20000);
+    // Reads are fast: hold the page for 3 s once the large-file notice is up
+    // (the size is known, the first piece at most requested), and shorten
+    // the file meanwhile.
+    await host.run((p) => {
+      const toast = document.getElementById('toast');
+      const observer = new MutationObserver(() => {
+        if (!toast.textContent.startsWith('shrinking.pdf')) return;
+        observer.disconnect();
+        const until = Date.now() + 3000;
+        while (Date.now() < until) { /* a stalled disk */ }
+      });
+      observer.observe(toast, { childList: true, characterData: true, subtree: true });
+      import('./open.js').then((m) => m.openPath(p));
+    }, path);
+    await sleep(1000);
     truncateSync(path, MIB);
     const s = await until(host, (r) => r.toast.startsWith('Cannot'), 60000);
     assert.equal(s.toast, 'Cannot open shrinking.pdf: missing or unreadable');
