@@ -16,7 +16,7 @@
 // Every host started here gets a fresh XDG_DATA_HOME (host.dataHome), the
 // automation switch, and a proxy that refuses every request leaving the machine.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, readlinkSync, realpathSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -137,16 +137,51 @@ export function runHost(args, { env = process.env, timeoutMs = 10000 } = {}) {
   });
 }
 
+function alive(pid) {
+  try { process.kill(pid, 0); return true; } catch { return false; }
+}
+
+// Readers left behind by a test that timed out (its own, or those of a test
+// process that has gone) would take every later launch as a hand-over and
+// end it; they are found by the owner mark in their environment and ended.
+async function endAbandonedHosts() {
+  const stale = [];
+  let bin = HOST_BIN;
+  try { bin = realpathSync(HOST_BIN); } catch { /* not built: nothing can be running */ }
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`).replace(/ \(deleted\)$/, '') !== bin) continue;
+      const env = readFileSync(`/proc/${entry}/environ`, 'latin1').split('\0');
+      const owner = env.find((v) => v.startsWith('DRIFTLEAF_TEST_OWNER='));
+      if (!owner) continue;  // not started by this harness
+      const ownerPid = Number(owner.split('=')[1]);
+      if (ownerPid === process.pid || !alive(ownerPid)) stale.push(Number(entry));
+    } catch { /* gone meanwhile, or not ours to read */ }
+  }
+  for (const pid of stale) {
+    try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
+  }
+  for (const pid of stale) await waitForExit(pid, 3000);
+  return stale.length;
+}
+
 // Starts WebKitWebDriver and a session running the reader with `args`.
 // Resolves once the page's modules have run (the bridge is present and the
 // document has loaded).
 export async function startHost({ args = [], env = {}, timeoutMs = 60000 } = {}) {
+  await endAbandonedHosts();
   const dataHome = mkdtempSync(join(tmpdir(), 'driftleaf-e2e-'));
   const state = join(dataHome, '.host-state');
   mkdirSync(state);
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
-  const driverEnv = hostEnv(dataHome, { DRIFTLEAF_TEST_BIN: HOST_BIN, DRIFTLEAF_TEST_STATE: state, ...env });
+  const driverEnv = hostEnv(dataHome, {
+    DRIFTLEAF_TEST_BIN: HOST_BIN,
+    DRIFTLEAF_TEST_STATE: state,
+    DRIFTLEAF_TEST_OWNER: String(process.pid),
+    ...env,
+  });
   const driver = spawn(DRIVER_BIN, [`--port=${port}`, '--host=local'], { env: driverEnv, stdio: ['ignore', 'ignore', 'pipe'] });
   let driverLog = '';
   driver.stderr.on('data', (d) => { driverLog = (driverLog + d).slice(-20000); });
