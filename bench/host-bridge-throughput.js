@@ -50,7 +50,17 @@ for (let offset = 0; offset < ${FILE_SIZE}; offset += ${PIECE}) {
   checksum = (checksum + new Uint8Array(buf)[buf.byteLength - 1]) & 0xff;
 }
 const ms = performance.now() - started;
-await fetch('/result', { method: 'POST', body: JSON.stringify({ total, ms, times, checksum }) });
+// The same reads over the byte-call scheme, the route used without the
+// web-process reader.
+const schemeStarted = performance.now();
+let schemeTotal = 0;
+for (let offset = 0; offset < ${FILE_SIZE}; offset += ${PIECE}) {
+  const args = encodeURIComponent(JSON.stringify({ path, offset, len: ${PIECE} }));
+  const res = await fetch('driftleaf-ipc://localhost/read_pdf_chunk?args=' + args);
+  schemeTotal += (await res.arrayBuffer()).byteLength;
+}
+const schemeMs = performance.now() - schemeStarted;
+await fetch('/result', { method: 'POST', body: JSON.stringify({ total, ms, times, checksum, schemeTotal, schemeMs }) });
 } catch (e) {
   await fetch('/result', { method: 'POST', body: JSON.stringify({ error: String(e) }) });
 }
@@ -72,6 +82,7 @@ try {
   const cat = catMiBps();
   console.log(`read_pdf_chunk, ${FILE_SIZE / MIB} MiB in ${PIECE / MIB} MiB pieces`);
   console.log(`  through the bridge: ${bridge.toFixed(1)} MiB/s (${r.ms.toFixed(0)} ms; per piece ${r.times.map((t) => t.toFixed(0)).join(', ')} ms)`);
+  console.log(`  over the byte-call scheme (fallback): ${(r.schemeTotal / MIB / (r.schemeMs / 1000)).toFixed(1)} MiB/s (${r.schemeMs.toFixed(0)} ms)`);
   console.log(`  cat from page cache: ${cat.toFixed(1)} MiB/s`);
 } catch (err) {
   console.log(`benchmark could not run: ${err.message}`);
