@@ -59,6 +59,15 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     assert.equal(await host.run(() => location.href), 'driftleaf://localhost/index.html');
     assert.equal(visibleWindows().length, 1);
 
+    // 1100 x 800, centred on the 1600 x 1000 screen, never below 640 x 480.
+    const geometry = await host.run(() => [innerWidth, innerHeight, screenX + outerWidth / 2, screenY + outerHeight / 2]);
+    assert.deepEqual(geometry.slice(0, 2), [1100, 800]);
+    assert.ok(Math.abs(geometry[2] - 800) <= 10 && Math.abs(geometry[3] - 500) <= 30, `centre at ${geometry.slice(2)}`);
+    execFileSync('xdotool', ['windowsize', visibleWindows()[0], '300', '200']);
+    await sleep(500);
+    const shrunk = await host.run(() => [innerWidth, innerHeight]);
+    assert.ok(shrunk[0] >= 640 && shrunk[1] >= 480, `shrunk to ${shrunk}`);
+
     await host.listen('open-pdf');
     const env = hostEnv(host.dataHome);
     const notPdf = join(dir, 'notes.txt');
