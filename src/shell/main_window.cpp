@@ -41,7 +41,15 @@ WebKitSettings* make_settings(const HostContext& host) {
 }
 
 gboolean on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
-  // The page is gone (crash or memory limit): reload it rather than leave a blank window.
+  // The page is gone (crash or memory limit): reload it rather than leave a
+  // blank window, but not forever when it keeps dying.
+  constexpr int kMaxReloads = 3;
+  static int reloads = 0;
+  if (reloads >= kMaxReloads) {
+    g_warning("web process terminated (%d) again; not reloading", static_cast<int>(reason));
+    return FALSE;
+  }
+  ++reloads;
   g_warning("web process terminated (%d); reloading the page", static_cast<int>(reason));
   webkit_web_view_reload(view);
   return TRUE;
