@@ -35,6 +35,11 @@ export const PDF_OPTIONS = Object.freeze({
 
 pdfjsLib.GlobalWorkerOptions.workerSrc = vendor('pdf.worker.min.mjs');
 
+// One engine worker for every document of the run, started now so that it
+// has loaded while the page starts up; a document's destruction frees its
+// data in the worker without ending it.
+const engineWorker = new pdfjsLib.PDFWorker({ name: 'driftleaf-engine' });
+
 const PRE_SPREAD_TOAST_MS = 3400;
 const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
 
@@ -52,9 +57,10 @@ function toastTooLarge(bytes) {
   showToast(t('fileTooLarge', { mb: sizeInMb(bytes) }));
 }
 
-// Loads bytes into a new engine document (the caller owns it).
+// Loads bytes into a new engine document (the caller owns it and ends it
+// with releaseDocument).
 export function loadEngineDocument(bytes) {
-  return pdfjsLib.getDocument({ data: bytes, ...PDF_OPTIONS }).promise;
+  return pdfjsLib.getDocument({ data: bytes, ...PDF_OPTIONS, worker: engineWorker }).promise;
 }
 
 // Destroys an engine document (through its loading task, which owns the
