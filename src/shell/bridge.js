@@ -20,9 +20,19 @@
   // (script-message replies cannot carry one).
   const BYTE_COMMANDS = new Set(['read_pdf_chunk']);
 
+  // A new task without timer clamping (timers slow down in hidden pages).
+  const taskChannel = new MessageChannel();
+  const taskQueue = [];
+  taskChannel.port1.onmessage = () => { const run = taskQueue.shift(); if (run) run(); };
+  function nextTask() {
+    return new Promise((resolve) => { taskQueue.push(resolve); taskChannel.port2.postMessage(null); });
+  }
+
   function invokeForBytes(cmd, argsJson) {
     if (cmd === 'read_pdf_chunk' && directChunkReader) {
-      return new Promise((resolve) => resolve(directChunkReader(argsJson))).catch((e) => { throw errorText(e); });
+      // The read blocks the page while it runs; starting it from a fresh
+      // task lets the page paint and handle input between pieces.
+      return nextTask().then(() => directChunkReader(argsJson)).catch((e) => { throw errorText(e); });
     }
     const url = `driftleaf-ipc://localhost/${encodeURIComponent(cmd)}?args=${encodeURIComponent(argsJson)}`;
     return nativeFetch(url, { cache: 'no-store' }).then(
