@@ -81,7 +81,11 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     await sleep(500);
     assert.deepEqual(await host.events('open-pdf'), []);
 
-    // A PDF: handed over, the later process exits 0 at once, no second window.
+    // A PDF while the window is minimised: handed over, the later process
+    // exits 0 at once, the window comes back focused, no second window.
+    const win = visibleWindows()[0];
+    execFileSync('xdotool', ['windowminimize', '--sync', win]);
+    assert.equal(visibleWindows().length, 0);
     const pdf = makePdf(dir, 'Later Book.pdf');
     const later = await runHost(['--new-window', `"${pdf}"`], { env });
     assert.equal(later.status, 0);
@@ -92,6 +96,12 @@ test('start without a PDF, then later launches hand over or change nothing', asy
       events = await host.events('open-pdf');
     }
     assert.deepEqual(events, [pdf]);
+    let active = '';
+    for (let i = 0; i < 30 && active !== win; i++) {
+      await sleep(100);
+      try { active = execFileSync('xdotool', ['getactivewindow'], { encoding: 'utf8' }).trim(); } catch { /* none yet */ }
+    }
+    assert.equal(active, win, 'the window is restored and focused');
     assert.equal(visibleWindows().length, 1);
     assert.equal((await host.windowHandles()).length, 1);
     // The handed-over file is now readable through the local-file URL.
