@@ -84,8 +84,9 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     // A PDF while the window is minimised: handed over, the later process
     // exits 0 at once, the window comes back focused, no second window.
     const win = visibleWindows()[0];
-    execFileSync('xdotool', ['windowminimize', '--sync', win]);
-    assert.equal(visibleWindows().length, 0);
+    execFileSync('xdotool', ['windowminimize', win]);
+    for (let i = 0; i < 50 && visibleWindows().length > 0; i++) await sleep(100);
+    assert.equal(visibleWindows().length, 0, 'the window is minimised');
     const pdf = makePdf(dir, 'Later Book.pdf');
     const later = await runHost(['--new-window', `"${pdf}"`], { env });
     assert.equal(later.status, 0);
