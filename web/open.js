@@ -35,10 +35,26 @@ export const PDF_OPTIONS = Object.freeze({
 
 pdfjsLib.GlobalWorkerOptions.workerSrc = vendor('pdf.worker.min.mjs');
 
-// One engine worker for every document of the run, started now so that it
-// has loaded while the page starts up; a document's destruction frees its
-// data in the worker without ending it.
-const engineWorker = new pdfjsLib.PDFWorker({ name: 'driftleaf-engine' });
+// Each engine document gets a worker of its own, ended with the document: a
+// worker shared between documents keeps every rendered document's data after
+// its destruction. To keep the worker's start-up out of the open, one spare
+// worker is always started ahead, the first while the page starts up.
+let spareWorker = null;
+const documentWorkers = new WeakMap();
+
+function warmSpareWorker() {
+  spareWorker ??= new pdfjsLib.PDFWorker({ name: 'driftleaf-engine' });
+}
+
+function takeWorker() {
+  warmSpareWorker();
+  const worker = spareWorker;
+  spareWorker = null;
+  warmSpareWorker();
+  return worker;
+}
+
+warmSpareWorker();
 
 const PRE_SPREAD_TOAST_MS = 3400;
 const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
@@ -59,14 +75,29 @@ function toastTooLarge(bytes) {
 
 // Loads bytes into a new engine document (the caller owns it and ends it
 // with releaseDocument).
-export function loadEngineDocument(bytes) {
-  return pdfjsLib.getDocument({ data: bytes, ...PDF_OPTIONS, worker: engineWorker }).promise;
+export async function loadEngineDocument(bytes) {
+  const worker = takeWorker();
+  const task = pdfjsLib.getDocument({ data: bytes, ...PDF_OPTIONS, worker });
+  try {
+    const doc = await task.promise;
+    documentWorkers.set(doc, worker);
+    return doc;
+  } catch (err) {
+    await task.destroy().catch(() => {}); // the error below is what counts
+    worker.destroy();
+    throw err;
+  }
 }
 
-// Destroys an engine document (through its loading task, which owns the
-// worker-side document) and frees what it holds.
-export function releaseDocument(doc) {
-  return doc.loadingTask.destroy().catch((err) => console.warn('document release failed', err));
+// Destroys an engine document and ends its worker, freeing what they hold.
+export async function releaseDocument(doc) {
+  try {
+    await doc.loadingTask.destroy();
+  } catch (err) {
+    console.warn('document release failed', err);
+  }
+  documentWorkers.get(doc)?.destroy();
+  documentWorkers.delete(doc);
 }
 
 // Makes doc the current document; the previous one is destroyed, and renders

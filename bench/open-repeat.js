@@ -1,0 +1,57 @@
+// Memory across many opens: the same 60 MiB document opened again and again
+// in one run. Each open replaces the previous engine document, which must be
+// released; the proportional set size of the program and its web processes
+// should level off instead of growing by the document's size per open.
+// Prints figures; never fails.
+//
+//   scripts/with-display.sh node bench/open-repeat.js [opens]
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startHost } from '../tests/support/host-driver.js';
+import { writePdfOfSize } from '../tests/support/pdf-fixtures.js';
+
+const OPENS = Number(process.argv[2] ?? 12);
+const MIB = 1048576;
+const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
+
+// Proportional set size (MiB) of pid and every process below it.
+function treePss(root) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* ended meanwhile */ }
+  }
+  const tree = [root];
+  for (let i = 0; i < tree.length; i++) for (const [pid, ppid] of parents) if (ppid === tree[i]) tree.push(pid);
+  let kb = 0;
+  for (const pid of tree) {
+    try {
+      kb += Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
+    } catch { /* ended meanwhile */ }
+  }
+  return kb / 1024;
+}
+
+const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-repeat-'));
+const path = join(dir, 'sixty.pdf');
+writePdfOfSize(path, 60 * MIB);
+const host = await startHost({ args: [path] });
+try {
+  await host.run(async () => { await (await import('./app.js')).startup; });
+  const figures = [`after launch ${treePss(host.pid).toFixed(0)}`];
+  for (let i = 1; i <= OPENS; i++) {
+    await host.run(async (p) => { await (await import('./open.js')).openPath(p); }, path);
+    if (i % 4 === 0 || i === 1) {
+      await sleep(1500);
+      figures.push(`after ${i} opens ${treePss(host.pid).toFixed(0)}`);
+    }
+  }
+  console.log(`60 MiB document opened ${OPENS} times, PSS of the program and its processes (MiB): ${figures.join(', ')}`);
+} finally {
+  await host.close();
+  rmSync(dir, { recursive: true, force: true });
+}
