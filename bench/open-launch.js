@@ -6,11 +6,12 @@
 // Prints figures; never fails.
 //
 //   scripts/with-display.sh node bench/open-launch.js [runs]
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost } from '../tests/support/host-driver.js';
 import { buildPdf, writePdfOfSize } from '../tests/support/pdf-fixtures.js';
+import { treeMemory } from './process-memory.js';
 
 const RUNS = Number(process.argv[2] ?? 3);
 const MIB = 1048576;
@@ -24,38 +25,6 @@ function startedAt(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
   return (bootSeconds + Number(fields[19]) / TICKS_PER_SECOND) * 1000;
-}
-
-// pid and every process below it.
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* ended meanwhile */ }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) {
-    for (const [pid, ppid] of parents) if (ppid === tree[i]) tree.push(pid);
-  }
-  return tree;
-}
-
-function memory(root) {
-  const total = { rss: 0, pss: 0, processes: [] };
-  for (const pid of processTree(root)) {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      const kb = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-      total.rss += kb('Rss');
-      total.pss += kb('Pss');
-      total.processes.push(`${name} ${(kb('Pss') / 1024).toFixed(0)}`);
-    } catch { /* ended meanwhile */ }
-  }
-  return total;
 }
 
 async function launch(path) {
@@ -72,7 +41,7 @@ async function launch(path) {
     if (shownAt === null) throw new Error('the document was not shown');
     const ms = shownAt - startedAt(host.pid);
     await sleep(3000); // neighbours rendered, follow-up work done
-    return { ms, mem: memory(host.pid) };
+    return { ms, mem: treeMemory(host.pid) };
   } finally {
     await host.close();
   }
@@ -98,7 +67,7 @@ try {
     if (!runs.length) continue;
     const last = runs.at(-1).mem;
     console.log(`${label.padEnd(14)} launch -> first page median ${median(runs.map((r) => r.ms)).toFixed(0)} ms (runs: ${runs.map((r) => r.ms.toFixed(0)).join(', ')})`);
-    console.log(`${''.padEnd(14)} memory: RSS ${(median(runs.map((r) => r.mem.rss)) / 1024).toFixed(0)} MiB, PSS ${(median(runs.map((r) => r.mem.pss)) / 1024).toFixed(0)} MiB (PSS MiB by process: ${last.processes.join(', ')})`);
+    console.log(`${''.padEnd(14)} memory: RSS ${(median(runs.map((r) => r.mem.rss)) / 1024).toFixed(0)} MiB, PSS ${(median(runs.map((r) => r.mem.pss)) / 1024).toFixed(0)} MiB (PSS MiB by process: ${last.processes.map((p) => `${p.name} ${(p.pss / 1024).toFixed(0)}`).join(', ')})`);
   }
 } finally {
   rmSync(dir, { recursive: true, force: true });

@@ -5,36 +5,18 @@
 // Prints figures; never fails.
 //
 //   scripts/with-display.sh node bench/open-repeat.js [opens]
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost } from '../tests/support/host-driver.js';
 import { writePdfOfSize } from '../tests/support/pdf-fixtures.js';
+import { treeMemory } from './process-memory.js';
 
 const OPENS = Number(process.argv[2] ?? 12);
 const MIB = 1048576;
 const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 
-// Proportional set size (MiB) of pid and every process below it.
-function treePss(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* ended meanwhile */ }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) for (const [pid, ppid] of parents) if (ppid === tree[i]) tree.push(pid);
-  let kb = 0;
-  for (const pid of tree) {
-    try {
-      kb += Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
-    } catch { /* ended meanwhile */ }
-  }
-  return kb / 1024;
-}
+const treePss = (pid) => treeMemory(pid).pss / 1024;
 
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-repeat-'));
 const path = join(dir, 'sixty.pdf');
