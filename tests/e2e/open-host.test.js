@@ -8,6 +8,7 @@ import {
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { startHost, runHost, hostEnv, ARTIFACTS } from '../support/host-driver.js';
 import { buildPdf, damagedPdf, writeEncrypted, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
 
@@ -78,6 +79,55 @@ test('a PDF given at launch opens fitted and sharp at its first page', async () 
     // The next animation frame shows the mounted view.
     await host.run(() => new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(() => done())); }));
     await host.screenshot(join(ARTIFACTS, 'open-launch.png'));
+  } finally {
+    await host.close();
+  }
+});
+
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+
+// Waits for the native open dialog's window.
+async function dialogWindow() {
+  for (let i = 0; i < 150; i++) {
+    await sleep(100);
+    try { return xdotool('search', '--onlyvisible', '--name', '^Open PDF$').split('\n')[0]; } catch { /* not up yet */ }
+  }
+  throw new Error('the open dialog did not appear');
+}
+
+// A real click on an element of the page, through WebDriver.
+async function click(host, selector) {
+  const session = `${host.base}/session/${host.sessionId}`;
+  const post = (path, body) => fetch(`${session}${path}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) }).then((r) => r.json());
+  const found = await post('/element', { using: 'css selector', value: selector });
+  const id = Object.values(found.value)[0];
+  await post(`/element/${id}/click`, {});
+}
+
+test('the Open button asks with the native dialog and opens the choice', async () => {
+  const path = join(dir, 'book.pdf');
+  const host = await startHost();
+  try {
+    await host.run(async () => { await (await import('./app.js')).startup; });
+    await click(host, '#btnStartOpen');
+    let win = await dialogWindow();
+    xdotool('windowactivate', '--sync', win);
+    xdotool('key', '--clearmodifiers', 'Escape');
+    await sleep(500);
+    assert.deepEqual((await reader(host)).shown, [], 'cancelling opens nothing');
+
+    await click(host, '#btnStartOpen');
+    win = await dialogWindow();
+    xdotool('windowactivate', '--sync', win);
+    xdotool('key', '--clearmodifiers', 'ctrl+l');
+    await sleep(300);
+    xdotool('type', '--delay', '5', path);
+    await sleep(300);
+    xdotool('key', '--clearmodifiers', 'Return');
+    const s = await until(host, (r) => r.shown.length === 1);
+    assert.equal(s.title, 'book.pdf');
+    const closed = await host.run(() => document.getElementById('startScreen').classList.contains('closed'));
+    assert.equal(closed, true);
   } finally {
     await host.close();
   }
