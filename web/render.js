@@ -81,6 +81,10 @@ export async function renderPage(num) {
     const viewport = page.getViewport({ scale: scale * d });
     canvas = makeCanvas(canvasSize(viewport.width, viewport.height, d));
     await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+    // The canvas holds the pixels now: let the engine drop the page's decoded
+    // images and drawing operations, which otherwise stay for every page
+    // ever shown (tens of MiB per scanned page).
+    page.cleanup();
   } catch (err) {
     // A document replaced meanwhile is destroyed under the render; that
     // render is superseded, not failed.

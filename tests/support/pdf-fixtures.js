@@ -13,6 +13,9 @@ import { join } from 'node:path';
 const CJK_LINE = '中文阅读器：书页与插图';
 
 const utf16Hex = (text) => [...text].map((c) => c.codePointAt(0).toString(16).padStart(4, '0')).join('').toUpperCase();
+const stream = (dict, data) => Buffer.concat([
+  Buffer.from(`<< ${dict} /Length ${data.length} >>\nstream\n`, 'latin1'), data, Buffer.from('\nendstream', 'latin1'),
+]);
 const pdfString = (text) => `(${text.replace(/[\\()]/g, (c) => `\\${c}`)})`;
 
 // An RGB gradient image of w x h pixels, hue shifted by seed; with grain,
@@ -46,16 +49,11 @@ export function jpxImage(w = 800, h = 600) {
 }
 
 // Builds a PDF. pageSizes gives each page's [width, height] (default Letter);
-// `jpx` (from jpxImage) is shown on every page; `padding` appends a
-// comment of that many bytes before the cross-reference table, to make a
-// large file that is still a valid PDF.
-export function buildPdf({ pages = 3, pageSizes, jpx = null, padding = 0, title = 'Driftleaf test' } = {}) {
+// `jpx` (from jpxImage) is shown on every page.
+export function buildPdf({ pages = 3, pageSizes, jpx = null, title = 'Driftleaf test' } = {}) {
   const sizes = pageSizes ?? Array.from({ length: pages }, () => [612, 792]);
   const objects = []; // index i holds object i + 1 as a Buffer
   const add = (body) => { objects.push(Buffer.isBuffer(body) ? body : Buffer.from(body, 'latin1')); return objects.length; };
-  const stream = (dict, data) => Buffer.concat([
-    Buffer.from(`<< ${dict} /Length ${data.length} >>\nstream\n`, 'latin1'), data, Buffer.from('\nendstream', 'latin1'),
-  ]);
 
   const catalog = add('');
   const pagesObj = add('');
@@ -87,6 +85,11 @@ export function buildPdf({ pages = 3, pageSizes, jpx = null, padding = 0, title 
   objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${pagesObj} 0 R >>`, 'latin1');
   objects[pagesObj - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`, 'latin1');
 
+  return assemble(objects, catalog);
+}
+
+// Numbers the objects and writes the cross-reference table and the trailer.
+function assemble(objects, catalog) {
   const parts = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
   let offset = parts[0].length;
   const offsets = [];
@@ -96,18 +99,38 @@ export function buildPdf({ pages = 3, pageSizes, jpx = null, padding = 0, title 
     parts.push(chunk);
     offset += chunk.length;
   });
-  if (padding > 0) {
-    const pad = Buffer.alloc(padding, 0x20);
-    pad[0] = 0x25; // '%': the padding is one long comment
-    pad[padding - 1] = 0x0a;
-    parts.push(pad);
-    offset += padding;
-  }
   const xref = [`xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`,
     ...offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`),
     `trailer\n<< /Size ${objects.length + 1} /Root ${catalog} 0 R >>\nstartxref\n${offset}\n%%EOF\n`].join('');
   parts.push(Buffer.from(xref, 'latin1'));
   return Buffer.concat(parts);
+}
+
+// A PDF like a scanned book: every page is one unique full-page RGB image
+// of width x height pixels (each decodes to width * height * 4 bytes).
+export function buildScanPdf({ pages = 30, width = 1600, height = 2200 } = {}) {
+  const objects = [];
+  const add = (body) => { objects.push(Buffer.isBuffer(body) ? body : Buffer.from(body, 'latin1')); return objects.length; };
+  const catalog = add('');
+  const tree = add('');
+  const kids = [];
+  for (let p = 0; p < pages; p++) {
+    const px = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const i = (y * width + x) * 3;
+        px[i] = (x + p * 37) & 255;
+        px[i + 1] = (y + p * 11) & 255;
+        px[i + 2] = (x ^ y ^ p) & 255;
+      }
+    }
+    const img = add(stream(`/Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode`, deflateSync(px)));
+    const content = add(stream('', Buffer.from('q 612 0 0 842 0 0 cm /Im Do Q', 'latin1')));
+    kids.push(add(`<< /Type /Page /Parent ${tree} 0 R /MediaBox [0 0 612 842] /Contents ${content} 0 R /Resources << /XObject << /Im ${img} 0 R >> >> >>`));
+  }
+  objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${tree} 0 R >>`, 'latin1');
+  objects[tree - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${pages} >>`, 'latin1');
+  return assemble(objects, catalog);
 }
 
 // Writes a valid PDF of exactly `bytes` bytes as a sparse file: the objects
