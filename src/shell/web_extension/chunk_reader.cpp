@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "lib/app_config.h"
 #include "lib/dispatcher.h"
 #include "lib/launch_pdf.h"
 
@@ -16,9 +17,14 @@ namespace {
 
 constexpr const char* kReaderName = "__DRIFTLEAF_READ_CHUNK__";
 
-// Only the reader's own page gets the function.
+// Only the reader's own page gets the function: the app scheme, or the
+// development server's page.
 bool is_reader_page(const char* uri) {
-  return uri && (g_str_has_prefix(uri, "driftleaf://localhost/") || g_str_has_prefix(uri, "http://127.0.0.1:8123/web"));
+  if (!uri) return false;
+  const std::string dev_page = "http://" + std::string(driftleaf::config::kDevServerHost) + ":" +
+                               std::to_string(driftleaf::config::kDevServerPort) +
+                               std::string(driftleaf::config::kDevServerPath) + "/";
+  return g_str_has_prefix(uri, "driftleaf://localhost/") || g_str_has_prefix(uri, dev_page.c_str());
 }
 
 // argsJson: the call's JSON arguments {path, offset, len}. Returns an
