@@ -24,7 +24,8 @@ void capture_launch_path(const std::vector<std::string>& args, const std::string
 // A later launch forwarded its full argument list (program path included).
 // Allows every accepted path and returns the first, to be sent to the page as
 // "open-pdf" (and the window raised); nothing means: do nothing at all.
-// `cwd` should be this (running) process's working directory.
+// `cwd` is the later launch's working directory, against which its relative
+// paths are resolved.
 std::optional<std::string> accept_handover(const std::vector<std::string>& forwarded_args,
                                            const std::string& cwd, LocalFileScope& scope);
 

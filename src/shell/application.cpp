@@ -45,9 +45,12 @@ int start_first_instance(HostContext& host, const std::vector<std::string>& argv
 }
 
 // A later launch handed over its arguments (program path included).
-void accept_later_launch(HostContext& host, const std::vector<std::string>& argv) {
-  // Relative paths are tested against this process's directory, not the later launch's.
-  auto path = accept_handover(argv, current_dir(), host.scope);
+void accept_later_launch(HostContext& host, GApplicationCommandLine* command_line,
+                         const std::vector<std::string>& argv) {
+  // A relative path names a file in the later launch's directory (where the
+  // user typed it), so it is resolved there rather than in ours.
+  const char* their_dir = g_application_command_line_get_cwd(command_line);
+  auto path = accept_handover(argv, their_dir ? their_dir : current_dir(), host.scope);
   if (!path) return;  // nothing acceptable: no event, the window stays where it is
   emit_host_event(host, "open-pdf", nlohmann::json(*path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   raise_window(host.window);
@@ -61,7 +64,7 @@ int on_command_line(GApplication* app, GApplicationCommandLine* command_line, gp
     if (status != 0) g_application_quit(app);
     return status;
   }
-  accept_later_launch(host, argv);
+  accept_later_launch(host, command_line, argv);
   return 0;  // the later process exits with this status
 }
 

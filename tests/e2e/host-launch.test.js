@@ -109,6 +109,15 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     assert.equal((await fetchLocal(host, [pdf]))[pdf].status, 200);
     // take_launch_pdf belongs to this process's own launch only.
     assert.deepEqual(await host.call('take_launch_pdf'), { ok: null });
+
+    // A relative path names the file where the later launch was typed.
+    const relative = makePdf(dir, 'Relative Book.pdf');
+    assert.equal((await runHost(['Relative Book.pdf'], { env, cwd: dir })).status, 0);
+    for (let i = 0; i < 50 && events.length < 2; i++) {
+      await sleep(100);
+      events = await host.events('open-pdf');
+    }
+    assert.deepEqual(events, [pdf, relative]);
   } finally {
     await host.close();
     rmSync(dir, { recursive: true, force: true });

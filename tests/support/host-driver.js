@@ -122,10 +122,10 @@ export async function waitForExit(pid, ms) {
 
 // Runs the reader directly (no WebDriver), e.g. as a later launch. Resolves
 // with {status, signal, stdout, stderr}, killing it after `timeoutMs`.
-export function runHost(args, { env = process.env, timeoutMs = 10000 } = {}) {
+export function runHost(args, { env = process.env, cwd, timeoutMs = 10000 } = {}) {
   return new Promise((resolveRun) => {
     const started = Date.now();
-    execFile(HOST_BIN, args, { env, timeout: timeoutMs, killSignal: 'SIGKILL' }, (error, stdout, stderr) => {
+    execFile(HOST_BIN, args, { env, cwd, timeout: timeoutMs, killSignal: 'SIGKILL' }, (error, stdout, stderr) => {
       resolveRun({
         status: error ? (typeof error.code === 'number' ? error.code : null) : 0,
         signal: error ? error.signal : null,
