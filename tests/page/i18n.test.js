@@ -107,6 +107,10 @@ test('choosing a language applies it everywhere, sets tag and direction, and is 
     assert.equal(texts.placeholder, 'Page');
     assert.equal(texts.label, 'Langue');
     assert.equal(texts.hint, 'B');
+    // Buttons whose text is set by code follow the language too.
+    const dynamic = await r.page.evaluate(() => ['btnTurnStyle', 'btnSpread', 'btnRotate', 'btnZoomReset']
+      .map((id) => document.getElementById(id).textContent));
+    assert.deepEqual(dynamic, ['Effet · Glissement', 'Simple', 'Portrait', 'Zoom 100\u00a0%']);
     assert.deepEqual(await r.page.locator('#langSelect option').allTextContents(),
       ['English', '简体中文', 'हिन्दी', 'Español', 'العربية', 'বাংলা', 'Français', 'Русский', 'Português', 'اردو']);
 
