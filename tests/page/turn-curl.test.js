@@ -76,7 +76,7 @@ test('a curl frame at position 0.5 places every band', () => {
       : o === b.cast ? 'cast' : o === b.bend ? 'bend' : o === b.roll ? 'roll' : 'edge'));
     assert.deepEqual(order, ['clear', 'cast', 'image', 'bend', 'roll', 'edge', 'edge']);
   }
-  // the spec'd figures for the wide overlay, spelled out
+  // the expected figures for the wide overlay, spelled out
   const ctx = recordingContext();
   drawCurlFrame(ctx, {}, 1200, 10, 0.5, 120);
   const b = bands(ctx.ops);
