@@ -85,17 +85,19 @@ export function buildPdf({ pages = 3, pageSizes, jpx = null, title = 'Driftleaf 
   objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${pagesObj} 0 R >>`, 'latin1');
   objects[pagesObj - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`, 'latin1');
 
-  return assemble(objects, catalog);
+  return assemblePdf(objects, catalog);
 }
 
-// Numbers the objects and writes the cross-reference table and the trailer.
-function assemble(objects, catalog) {
+// Numbers the objects (Buffers or latin1 strings; object i + 1 at index i)
+// and writes the cross-reference table and the trailer.
+export function assemblePdf(objects, catalog) {
   const parts = [Buffer.from('%PDF-1.7\n%\xe2\xe3\xcf\xd3\n', 'latin1')];
   let offset = parts[0].length;
   const offsets = [];
   objects.forEach((body, i) => {
     offsets.push(offset);
-    const chunk = Buffer.concat([Buffer.from(`${i + 1} 0 obj\n`, 'latin1'), body, Buffer.from('\nendobj\n', 'latin1')]);
+    const bytes = Buffer.isBuffer(body) ? body : Buffer.from(body, 'latin1');
+    const chunk = Buffer.concat([Buffer.from(`${i + 1} 0 obj\n`, 'latin1'), bytes, Buffer.from('\nendobj\n', 'latin1')]);
     parts.push(chunk);
     offset += chunk.length;
   });
@@ -130,7 +132,7 @@ export function buildScanPdf({ pages = 30, width = 1600, height = 2200 } = {}) {
   }
   objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${tree} 0 R >>`, 'latin1');
   objects[tree - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${pages} >>`, 'latin1');
-  return assemble(objects, catalog);
+  return assemblePdf(objects, catalog);
 }
 
 // Writes a valid PDF of exactly `bytes` bytes as a sparse file: the objects

@@ -2,6 +2,8 @@
 // number large on a tinted band, so screenshots and pixel reads can tell
 // pages apart.
 
+import { assemblePdf } from './pdf-fixtures.js';
+
 // Page colours cycle through these (r, g, b in 0..1).
 const TINTS = [
   [0.85, 0.35, 0.30],
@@ -37,17 +39,7 @@ export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
   objects[catalog - 1] = `<< /Type /Catalog /Pages ${pageTree} 0 R >>`;
   objects[pageTree - 1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${pages} >>`;
 
-  let out = '%PDF-1.4\n';
-  const offsets = [];
-  objects.forEach((body, i) => {
-    offsets.push(out.length);
-    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
-  });
-  const xref = out.length;
-  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const off of offsets) out += `${String(off).padStart(10, '0')} 00000 n \n`;
-  out += `trailer\n<< /Size ${objects.length + 1} /Root ${catalog} 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Buffer.from(out, 'latin1');
+  return assemblePdf(objects, catalog);
 }
 
 // Opens a generated PDF in a reader page (browser mode) and waits for its
