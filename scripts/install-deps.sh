@@ -30,6 +30,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The test tools need Node.js 20 or later. Debian 12's own is 18: then a
+# Node.js 20 build from the npm registry is kept in .tools/ (see scripts/env.sh).
+. scripts/env.sh
+if [ "$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)" -lt 20 ]; then
+  echo "Node.js $(node --version 2>/dev/null) is older than 20: installing Node.js 20 into .tools/"
+  npm install --prefix .tools --no-save --no-audit --no-fund node@20
+  . scripts/env.sh
+fi
+
 if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.lock-stamp; then
   npm ci --no-audit --no-fund
   cp package-lock.json node_modules/.lock-stamp

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+. scripts/env.sh
 
 status=0
 echo "== host unit tests"
