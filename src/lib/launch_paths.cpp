@@ -21,9 +21,14 @@ std::string absolute_against(const std::string& path, const std::string& base_di
   return joined.lexically_normal().string();
 }
 
-void allow_all(const std::vector<std::string>& paths, LocalFileScope& scope) {
-  // A path the scope refuses is still opened: the page then reads it in chunks.
+// Allows every accepted path and returns the first. A path the scope refuses
+// is still opened: the page then reads it in chunks.
+std::optional<std::string> allow_accepted(const std::vector<std::string>& args,
+                                          const std::string& base_dir, LocalFileScope& scope) {
+  const auto paths = accepted_launch_paths(args, base_dir);
   for (const auto& path : paths) scope.allow(path);
+  if (paths.empty()) return std::nullopt;
+  return paths.front();
 }
 
 }  // namespace
@@ -42,17 +47,12 @@ std::vector<std::string> accepted_launch_paths(const std::vector<std::string>& a
 
 void capture_launch_path(const std::vector<std::string>& args, const std::string& cwd,
                          LaunchPdf& launch_pdf, LocalFileScope& scope) {
-  const auto paths = accepted_launch_paths(args, cwd);
-  allow_all(paths, scope);
-  if (!paths.empty()) launch_pdf.store(paths.front());
+  if (auto first = allow_accepted(args, cwd, scope)) launch_pdf.store(std::move(*first));
 }
 
 std::optional<std::string> accept_handover(const std::vector<std::string>& forwarded_args,
                                            const std::string& cwd, LocalFileScope& scope) {
-  const auto paths = accepted_launch_paths(forwarded_args, cwd);
-  allow_all(paths, scope);
-  if (paths.empty()) return std::nullopt;
-  return paths.front();
+  return allow_accepted(forwarded_args, cwd, scope);
 }
 
 }  // namespace driftleaf
