@@ -53,9 +53,9 @@ bool anything_at(const fs::path& path) {
 
 }  // namespace
 
-fs::path app_data_dir() { return user_data_dir() / std::string(config::kAppId); }
-
-fs::path data_file_path() { return app_data_dir() / std::string(config::kDataFileName); }
+fs::path data_file_path() {
+  return user_data_dir() / std::string(config::kAppId) / std::string(config::kDataFileName);
+}
 
 std::optional<fs::path> legacy_data_file_path() {
   auto appdata = env_text("APPDATA");

@@ -15,9 +15,8 @@ class DataDirError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// $XDG_DATA_HOME (when absolute) or ~/.local/share, joined with the app id.
-// Resolved from the environment on every call, never cached.
-std::filesystem::path app_data_dir();
+// The data file in $XDG_DATA_HOME (when absolute) or ~/.local/share, under the
+// app id. Resolved from the environment on every call, never cached.
 std::filesystem::path data_file_path();
 
 // $APPDATA/Tamsel/data.json, or nothing when APPDATA is unset, empty or not UTF-8.
