@@ -47,13 +47,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void register_asset_scheme(WebKitWebContext* context, HostContext&) {
-  webkit_web_context_register_uri_scheme(context, kAppScheme, serve_asset, nullptr, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  // Secure (a secure context for clipboard and the like) and CORS-enabled
-  // (fetch and module scripts); deliberately not "local", which would block
-  // module scripts.
-  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+  register_secure_scheme(context, kAppScheme, serve_asset, nullptr);
 }
 
 }  // namespace driftleaf::shell

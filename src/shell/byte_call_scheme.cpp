@@ -48,10 +48,7 @@ void serve_byte_call(WebKitURISchemeRequest* request, gpointer user_data) {
 }  // namespace
 
 void register_byte_call_scheme(WebKitWebContext* context, HostContext& host) {
-  webkit_web_context_register_uri_scheme(context, kByteCallScheme, serve_byte_call, &host, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kByteCallScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kByteCallScheme);
+  register_secure_scheme(context, kByteCallScheme, serve_byte_call, &host);
 }
 
 }  // namespace driftleaf::shell

@@ -63,11 +63,7 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer user_data) {
 }  // namespace
 
 void register_local_file_scheme(WebKitWebContext* context, HostContext& host) {
-  webkit_web_context_register_uri_scheme(context, kLocalFileScheme, serve_local_file, &host,
-                                         nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kLocalFileScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kLocalFileScheme);
+  register_secure_scheme(context, kLocalFileScheme, serve_local_file, &host);
 }
 
 }  // namespace driftleaf::shell

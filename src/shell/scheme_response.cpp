@@ -18,6 +18,14 @@ const char* reason_phrase(int status) {
 
 }  // namespace
 
+void register_secure_scheme(WebKitWebContext* context, const char* scheme,
+                            WebKitURISchemeRequestCallback serve, gpointer user_data) {
+  webkit_web_context_register_uri_scheme(context, scheme, serve, user_data, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+}
+
 void respond_with_stream(WebKitURISchemeRequest* request, GInputStream* body, gint64 length,
                          int status, const std::string& content_type, const HeaderList& extra) {
   g_autoptr(GInputStream) empty = nullptr;

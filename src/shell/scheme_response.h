@@ -1,4 +1,5 @@
-// Answers WebKit URI scheme requests with a body and real HTTP headers.
+// Registers the app's WebKit URI schemes and answers their requests with a
+// body and real HTTP headers.
 // WebKit checks the Content-Type header (not only the response's content
 // type) for module scripts and WebAssembly streaming compiles, so every
 // response carries one.
@@ -13,6 +14,12 @@
 namespace driftleaf::shell {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// Registers `scheme` with `serve` and marks it secure (a secure context for
+// clipboard and the like) and CORS-enabled (fetch and module scripts);
+// deliberately not "local", which would block module scripts.
+void register_secure_scheme(WebKitWebContext* context, const char* scheme,
+                            WebKitURISchemeRequestCallback serve, gpointer user_data);
 
 // Finishes `request` with `body` (may be null for an empty body).
 void respond_with_stream(WebKitURISchemeRequest* request, GInputStream* body, gint64 length,
