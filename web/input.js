@@ -93,9 +93,9 @@ export function toggleHintOverlay() {
   setHintOverlay(!hintOverlayOpen);
 }
 
-export function updateEdgeHints(e) {
+// `p` is the pointer's logical position (see logical()).
+function updateEdgeHints(p) {
   if (!docOpen() || hintOverlayOpen) return;
-  const p = logical(e);
   const near = edgeHintsNear(p.x, p.width);
   const either = near.left || near.right;
   $('edgeHintLeft')?.classList.toggle('visible', near.left);
@@ -219,9 +219,11 @@ function handleStageClick(e) {
 function handlePointerMove(e) {
   if (!docOpen()) return;
   const jumpHeld = !isClosed('jumpBox') || document.activeElement === $('jumpInput');
-  const change = topBarChange(logicalY(e), jumpHeld);
+  // One layout read per move: the same logical point serves the bar and the hints.
+  const p = logical(e);
+  const change = topBarChange(p.y, jumpHeld);
   if (change) $('topbar')?.classList.toggle('show', change === 'show');
-  updateEdgeHints(e);
+  updateEdgeHints(p);
 }
 
 function bindControls() {
