@@ -165,13 +165,19 @@ function slide(dir, outgoing, canvas) {
   }, turnDurationMs() + SLIDE_SETTLE_MS);
 }
 
-// A new canvas of the same backing and CSS size as src, with src drawn in.
-export function clonePageCanvas(src) {
+// A new, empty canvas of the same backing and CSS size as src.
+function blankCanvasLike(src) {
   const copy = document.createElement('canvas');
   copy.width = src.width;
   copy.height = src.height;
   copy.style.width = src.style.width;
   copy.style.height = src.style.height;
+  return copy;
+}
+
+// A new canvas of the same backing and CSS size as src, with src drawn in.
+export function clonePageCanvas(src) {
+  const copy = blankCanvasLike(src);
   copy.getContext('2d').drawImage(src, 0, 0);
   return copy;
 }
@@ -187,11 +193,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const final = forward ? lower : moving;
 
   mountStatic(lower);
-  const overlay = document.createElement('canvas');
-  overlay.width = moving.width;
-  overlay.height = moving.height;
-  overlay.style.width = moving.style.width;
-  overlay.style.height = moving.style.height;
+  const overlay = blankCanvasLike(moving);
   overlay.className = 'curl-layer';
   pageHost().append(overlay);
 
