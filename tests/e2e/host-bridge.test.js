@@ -6,9 +6,8 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, startHost } from '../support/host-driver.js';
+import { ARTIFACTS, sleep, startHost } from '../support/host-driver.js';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let host;
 let dir;
 let pdf;

@@ -6,9 +6,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, makePdf, startHost } from '../support/host-driver.js';
+import { ARTIFACTS, makePdf, sleep, startHost } from '../support/host-driver.js';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 
 // Opens the dialog from the page without waiting for it; returns its window.

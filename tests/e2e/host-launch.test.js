@@ -6,9 +6,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, HOST_BIN, hostEnv, makePdf, runHost, startHost, waitForExit } from '../support/host-driver.js';
+import { ARTIFACTS, HOST_BIN, hostEnv, makePdf, runHost, sleep, startHost, waitForExit } from '../support/host-driver.js';
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function visibleWindows() {
   try {

@@ -9,11 +9,10 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { startHost, runHost, hostEnv, ARTIFACTS } from '../support/host-driver.js';
+import { startHost, runHost, hostEnv, sleep, ARTIFACTS } from '../support/host-driver.js';
 import { buildPdf, damagedPdf, writeEncrypted, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
 
 const MIB = 1048576;
-const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 let dir;
 
 before(() => {

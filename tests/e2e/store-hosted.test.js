@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost } from '../support/host-driver.js';
+import { eventually, startHost } from '../support/host-driver.js';
 
 const dataFile = (host) => join(host.dataHome, 'com.tamsel.app', 'data.json');
 
@@ -22,15 +22,6 @@ function watchFile(path) {
     last = text;
   }, 10);
   return { seen, stop: () => clearInterval(timer) };
-}
-
-async function eventually(check, ms = 5000) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value || Date.now() > deadline) return value;
-    await new Promise((resolve) => { setTimeout(resolve, 50); });
-  }
 }
 
 test('data.json is written 400 ms after the last of a burst of changes, and at once on hide', async () => {

@@ -6,11 +6,10 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, ARTIFACTS } from '../support/host-driver.js';
+import { startHost, ARTIFACTS, eventually } from '../support/host-driver.js';
 import { makePdf, pageTint } from '../support/pdf-pages.js';
 
 const ARROW_RIGHT = '\uE014';
-const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 
 // A real key press (down and up) through WebDriver's input actions.
 async function pressKey(host, key) {
@@ -38,22 +37,13 @@ async function showsPage(host, num) {
   return rgb.every((v, i) => Math.abs(v - pageTint(num)[i] * 255) < 12);
 }
 
-async function until(check, ms = 15000) {
-  const deadline = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value || Date.now() > deadline) return value;
-    await sleep(50);
-  }
-}
-
 test('a real key press turns the page with both styles and the progress follows', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'driftleaf-turn-'));
   const pdf = join(dir, 'turns.pdf');
   writeFileSync(pdf, makePdf({ pages: 6 }));
   const host = await startHost({ args: [pdf] });
   try {
-    assert.ok(await until(async () => (await readerState(host)).open), 'the document opened');
+    assert.ok(await eventually(async () => (await readerState(host)).open, 15000), 'the document opened');
     const dataFile = join(host.dataHome, 'com.tamsel.app', 'data.json');
     for (const [style, from, to] of [['slide', 1, 2], ['curl', 2, 3]]) {
       await host.run(async (s) => {
@@ -62,14 +52,14 @@ test('a real key press turns the page with both styles and the progress follows'
       }, style);
       assert.equal((await readerState(host)).page, from);
       await pressKey(host, ARROW_RIGHT);
-      const turned = await until(async () => {
+      const turned = await eventually(async () => {
         const s = await readerState(host);
         return s.page === to && !s.animating ? s : null;
-      });
+      }, 15000);
       assert.ok(turned, `${style}: turned to ${to}`);
       assert.ok(await showsPage(host, to), `${style}: page ${to} on screen`);
       // written 400 ms after the turn; allow a busy machine some slack
-      const saved = await until(() => {
+      const saved = await eventually(() => {
         try {
           const data = JSON.parse(readFileSync(dataFile, 'utf8'));
           return data.progress[turned.docId]?.page === to ? data : null;
@@ -94,13 +84,13 @@ test('a real key press turns the page with both styles and the progress follows'
     assert.deepEqual(mid, ['page-layer base', 'curl-layer']);
     const shot = await host.screenshot(join(ARTIFACTS, 'turn-mid-curl.png'));
     assert.ok(readFileSync(shot).length > 1000);
-    assert.ok(await until(async () => !(await readerState(host)).animating));
+    assert.ok(await eventually(async () => !(await readerState(host)).animating, 15000));
     await host.run(() => document.documentElement.style.removeProperty('--turn-ms'));
     assert.equal((await readerState(host)).page, 4);
     assert.ok(await showsPage(host, 4));
     // and a curl back
     await host.run(async () => { await (await import('./turn.js')).turnPage(-1); });
-    assert.ok(await until(async () => !(await readerState(host)).animating));
+    assert.ok(await eventually(async () => !(await readerState(host)).animating, 15000));
     assert.equal((await readerState(host)).page, 3);
     assert.ok(await showsPage(host, 3), 'page 3 on screen after a curl back');
   } finally {

@@ -29,7 +29,18 @@ const WRAPPER = join(ROOT, 'tests', 'support', 'host-wrapper.sh');
 const DRIVER_BIN = '/usr/bin/WebKitWebDriver';
 export const ARTIFACTS = join(ROOT, 'tests', 'artifacts');
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Calls `check` every 50 ms until it returns something truthy or `ms` have
+// passed; resolves with its last value.
+export async function eventually(check, ms = 5000) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value || Date.now() > deadline) return value;
+    await sleep(50);
+  }
+}
 
 export function freePort() {
   return new Promise((resolvePort, reject) => {
