@@ -5,7 +5,6 @@
 #include <exception>
 #include <new>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "lib/commands.h"
 
@@ -122,28 +121,28 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
-std::optional<json> parse_args(std::string_view text) {
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
-  json args = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (args.is_null()) return json::object();
-  if (!args.is_object()) return std::nullopt;
-  return args;
-}
-
 }  // namespace
 
 bool Dispatcher::knows(std::string_view name) { return find_command(name) != nullptr; }
 
 CallResult Dispatcher::call(std::string_view name, std::string_view json_args) const {
+  if (json_args.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    return call_parsed(name, nullptr);
+  }
+  // Text that is not JSON parses to a discarded value, refused below.
+  return call_parsed(name, json::parse(json_args, nullptr, /*allow_exceptions=*/false));
+}
+
+CallResult Dispatcher::call_parsed(std::string_view name, const json& args) const {
   const Command* command = find_command(name);
   if (command == nullptr) return ErrorReply{"command " + quoted(name) + " not found"};
-  const auto args = parse_args(json_args);
-  if (!args) {
+  if (!args.is_null() && !args.is_object()) {
     return ErrorReply{"invalid arguments for command " + quoted(name) +
                       ": expected a JSON object"};
   }
+  static const json kNoArgs = json::object();
   try {
-    return command->handler(*args, launch_pdf_);
+    return command->handler(args.is_null() ? kNoArgs : args, launch_pdf_);
   } catch (const ArgumentError& error) {
     return ErrorReply{error.text};
   } catch (const std::bad_alloc&) {

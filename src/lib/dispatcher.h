@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,9 @@ class Dispatcher {
   // `json_args` is the argument object's JSON text ("" or "null" mean none).
   // Never throws; every failure becomes an ErrorReply.
   CallResult call(std::string_view name, std::string_view json_args) const;
+  // The same for arguments already parsed (null means none), so a caller
+  // holding them does not print them for this to parse again.
+  CallResult call_parsed(std::string_view name, const nlohmann::json& args) const;
 
   static bool knows(std::string_view name);
 

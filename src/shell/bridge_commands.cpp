@@ -2,6 +2,7 @@
 
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "lib/app_config.h"
@@ -45,7 +46,7 @@ const ShellEntry* find_shell_operation(std::string_view name) {
 
 void answer_library_call(HostContext& host, std::string_view name, const nlohmann::json& args,
                          const CallReplyPtr& reply) {
-  auto result = host.dispatcher.call(name, args.is_null() ? std::string() : args.dump());
+  auto result = host.dispatcher.call_parsed(name, args);
   std::visit(
       [&](auto&& r) {
         using T = std::decay_t<decltype(r)>;
@@ -71,7 +72,10 @@ void dispatch_call(HostContext& host, std::string_view message, const CallReplyP
     return;
   }
   const std::string name = call["cmd"].get<std::string>();
-  const nlohmann::json args = call.value("args", nlohmann::json::object());
+  // A reference, not a copy: save_data's content can be large.
+  static const nlohmann::json kNoArgs = nlohmann::json::object();
+  const auto found = std::as_const(call).find("args");
+  const nlohmann::json& args = found != call.cend() ? *found : kNoArgs;
 
   if (Dispatcher::knows(name)) {
     answer_library_call(host, name, args, reply);

@@ -50,6 +50,10 @@ TEST_F(DispatcherTest, ReplyEncodings) {
   EXPECT_EQ(call("load_data", ""), "json \"\"");
   EXPECT_EQ(call("save_data", R"({"content":"{\"k\":\"é\\n\"}"})"), "json null");
   EXPECT_EQ(call("load_data", "{}"), R"(json "{\"k\":\"é\\n\"}")");
+  EXPECT_EQ(call("load_data", " null "), R"(json "{\"k\":\"é\\n\"}")") << "null: no arguments";
+  EXPECT_EQ(describe(dispatcher_.call_parsed("pdf_file_size", json{{"path", pdf_.string()}})),
+            "json 11")
+      << "parsed arguments take the same route";
   EXPECT_EQ(call("pdf_file_size", path), "json 11");
   EXPECT_EQ(call("read_pdf_bytes", path), "json [37,80,68,70,45,49,46,52,10,65,66]");
   EXPECT_EQ(call("read_pdf_chunk", chunk_args(9, 100)), "bytes AB");
