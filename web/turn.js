@@ -6,7 +6,7 @@ import { state } from './state.js';
 import { store } from './store.js';
 import { showIndicator, showToast } from './ui.js';
 import { t } from './i18n.js';
-import { renderView, sizeHostTo, prerenderNeighbors } from './render.js';
+import { renderView, sizeHostTo, mountView, prerenderNeighbors } from './render.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { updateRibbon } from './panels.js';
 import { cleanupPartZoomDom } from './zoom.js';
@@ -123,12 +123,8 @@ export function finishTurn() {
 }
 
 function mountStatic(canvas) {
-  const host = pageHost();
   cleanupPartZoomDom();
-  host.replaceChildren();
-  canvas.className = 'page-layer base';
-  sizeHostTo(canvas);
-  host.append(canvas);
+  mountView(canvas);
 }
 
 function hasZoneState(host) {
