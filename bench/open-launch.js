@@ -9,14 +9,13 @@
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost } from '../tests/support/host-driver.js';
+import { sleep, startHost } from '../tests/support/host-driver.js';
 import { buildPdf, writePdfOfSize } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
 
 const RUNS = Number(process.argv[2] ?? 3);
 const MIB = 1048576;
 const TICKS_PER_SECOND = 100; // USER_HZ on Linux
-const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // Wall-clock time (ms since the epoch) at which process pid started.

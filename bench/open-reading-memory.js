@@ -9,12 +9,11 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost } from '../tests/support/host-driver.js';
+import { sleep, startHost } from '../tests/support/host-driver.js';
 import { buildScanPdf } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
 
 const PAGES = Number(process.argv[2] ?? 30);
-const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-scan-'));
 const path = join(dir, 'scans.pdf');
 writeFileSync(path, buildScanPdf({ pages: PAGES }));

@@ -8,13 +8,12 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost } from '../tests/support/host-driver.js';
+import { sleep, startHost } from '../tests/support/host-driver.js';
 import { writePdfOfSize } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
 
 const OPENS = Number(process.argv[2] ?? 12);
 const MIB = 1048576;
-const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 
 const treePss = (pid) => treeMemory(pid).pss / 1024;
 

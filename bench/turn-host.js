@@ -13,7 +13,7 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost } from '../tests/support/host-driver.js';
+import { sleep, startHost } from '../tests/support/host-driver.js';
 import { makePdf } from '../tests/support/pdf-pages.js';
 import {
   installProbes, resetProbes, turnFinished, documentShown, report,
@@ -22,7 +22,6 @@ import {
 const TURNS = Number(process.argv.find((a) => /^\d+$/.test(a))) || 12;
 const NO_COMPOSITING = process.argv.includes('--no-compositing');
 const ARROW_RIGHT = '\uE014';
-const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
 
 async function webdriver(host, method, path, body) {
   const res = await fetch(`${host.base}/session/${host.sessionId}${path}`, {
