@@ -4,7 +4,7 @@
 // in the background and fits again after the window is resized.
 import { state } from './state.js';
 import { store } from './store.js';
-import { showIndicator } from './ui.js';
+import { $, showIndicator } from './ui.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { updateRibbon } from './panels.js';
 import { applyPartZoomView, cleanupPartZoomDom } from './zoom.js';
@@ -21,8 +21,6 @@ export const RESIZE_DEBOUNCE_MS = 200;
 
 // The rendered canvases, shared by the page view, turns and zone zoom.
 export const renderCache = new RenderCache(CACHE_LIMIT);
-
-const $ = (id) => document.getElementById(id);
 
 // The render generation. Renders begun under an older generation come back
 // empty; read it through state.renderSeq.
