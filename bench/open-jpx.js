@@ -21,7 +21,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 function loadAndRender(b64) {
   return (async () => {
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    const { loadEngineDocument, releaseDocument } = await import('./open.js');
+    const { loadEngineDocument, releaseDocument } = await import('./core/engine.js');
     const start = performance.now();
     const doc = await loadEngineDocument(bytes);
     const page = await doc.getPage(1);
@@ -51,7 +51,7 @@ function compileDecoder() {
 for (const setting of ['0', '1']) {
   const host = await startHost({ env: { JSC_useWasmRelaxedSIMD: setting } });
   try {
-    await host.run(async () => { await (await import('./app.js')).startup; });
+    await host.run(async () => { await (await import('./app.js')).start(); });
     const times = Object.fromEntries(Object.keys(docs).map((k) => [k, []]));
     for (let i = 0; i < runs; i++) {
       for (const [label, b64] of Object.entries(docs)) times[label].push(await host.run(loadAndRender, b64));

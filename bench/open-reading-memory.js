@@ -23,7 +23,7 @@ try {
   const figures = [];
   for (let p = 1; p <= PAGES; p++) {
     await host.run(async (n) => {
-      await (await import('./render.js')).showPage(n);
+      await (await import('./view/page-view.js')).showPage(n);
       await new Promise((done) => { setTimeout(done, 300); }); // the neighbours too
     }, p);
     if (p % 5 === 0) figures.push(`page ${p}: ${(treeMemory(host.pid).pss / 1024).toFixed(0)}`);

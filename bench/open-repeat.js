@@ -22,10 +22,10 @@ const path = join(dir, 'sixty.pdf');
 writePdfOfSize(path, 60 * MIB);
 const host = await startHost({ args: [path] });
 try {
-  await host.run(async () => { await (await import('./app.js')).startup; });
+  await host.run(async () => { await (await import('./app.js')).start(); });
   const figures = [`after launch ${treePss(host.pid).toFixed(0)}`];
   for (let i = 1; i <= OPENS; i++) {
-    await host.run(async (p) => { await (await import('./open.js')).openPath(p); }, path);
+    await host.run(async (p) => { await (await import('./open/open.js')).openPath(p); }, path);
     if (i % 4 === 0 || i === 1) {
       await sleep(1500);
       figures.push(`after ${i} opens ${treePss(host.pid).toFixed(0)}`);

@@ -7,7 +7,7 @@
 // the new view before the probe's listener runs, so the two are paired
 // afterwards. Passed to the page as source: self-contained.
 export function installProbes() {
-  return import('./state.js').then(({ state }) => {
+  return import('./core/state.js').then(({ state }) => {
     const probe = { keys: [], lag: [], mounts: [], frames: [] };
     window.__turnProbe = probe;
     window.addEventListener('keydown', (e) => {
@@ -29,7 +29,7 @@ export function installProbes() {
 
 // In the page: sets the turn style and forgets what was recorded so far.
 export function resetProbes(style) {
-  return import('./store.js').then(({ store }) => {
+  return import('./core/store.js').then(({ store }) => {
     store.data.settings.turnStyle = style;
     const p = window.__turnProbe;
     for (const list of [p.keys, p.lag, p.mounts, p.frames]) list.length = 0;
@@ -38,7 +38,7 @@ export function resetProbes(style) {
 
 // In the page: resolves once the running turn has finished.
 export function turnFinished() {
-  return import('./state.js').then(({ state }) => new Promise((resolve) => {
+  return import('./core/state.js').then(({ state }) => new Promise((resolve) => {
     const poll = () => (state.animating ? setTimeout(poll, 20) : resolve());
     setTimeout(poll, 20);
   }));
@@ -46,7 +46,7 @@ export function turnFinished() {
 
 // In the page: whether a document is on screen.
 export function documentShown() {
-  return import('./state.js').then(({ state }) => !!state.pdfDoc);
+  return import('./core/state.js').then(({ state }) => !!state.pdfDoc);
 }
 
 // Key-to-mount delays: for each key, the first mount at or after it.

@@ -1,56 +1,68 @@
-// The reader page's entry module: registers the page's listeners, then runs
-// the start-up sequence. Each subsystem lives in its own module; this file
-// only puts them in order.
-import { store } from './store.js';
-import { initI18n } from './i18n.js';
-import {
-  changeLocale, refreshDynamicLabels, setupLangSelects, syncLangSelects,
-} from './language.js';
-import { setupInput } from './input.js';
-import { renderRecents } from './recents.js';
-import { startOpening } from './open.js';
+// The reader page's entry module: installs every subsystem in order, then
+// runs the start-up sequence. Nothing else lives here.
+import { store, installStore } from './core/store.js';
+import { initI18n } from './core/i18n.js';
+import { installEngine } from './core/engine.js';
+import { installPageView } from './view/page-view.js';
+import { installTurnStyle } from './view/turn-style.js';
+import { installOpen, startOpening } from './open/open.js';
+import { installDrops } from './open/drops.js';
+import { installSpread } from './spread/spread.js';
+import { installZoom } from './zoom/zoom.js';
+import { installWindow } from './window/rotation.js';
+import { installPanels } from './panels/panels.js';
+import { installRecents, renderRecents } from './recents/recents.js';
+import { installLanguageSelect, setupLangSelects } from './language/select.js';
+import { installLanguageRequest } from './language/request.js';
+import { installInput } from './input/input.js';
 
-export { changeLocale, refreshDynamicLabels, setupLangSelects, syncLangSelects };
-
-// Listeners that must be in place before start-up begins.
-function registerListeners() {
-  setupInput();
-}
-
-// Language selector, language-request dialog and support buttons (their
-// clicks are bound with the other controls), then every label.
-function setupChrome() {
-  setupLangSelects();
-  refreshDynamicLabels();
-}
+// Installs run once, lowest layer first; each registers its listeners and
+// actions and starts nothing that shows.
+const INSTALLS = [
+  installStore,
+  installEngine,
+  installPageView,
+  installTurnStyle,
+  installOpen,
+  installDrops,
+  installSpread,
+  installZoom,
+  installWindow,
+  installPanels,
+  installRecents,
+  installLanguageSelect,
+  installLanguageRequest,
+  installInput,
+];
 
 // The start-up sequence, in order. A step marked `required` ends start-up
 // when it fails (the built-in texts then stay); any other step's failure is
-// logged and start-up goes on.
+// logged and start-up goes on. Applying the language announces it, and every
+// label that code writes follows.
 const START_STEPS = [
   { name: 'load store', run: () => store.init(), required: true },
-  { name: 'choose language', run: () => initI18n(store.data.settings.locale), required: true },
-  { name: 'set up chrome', run: setupChrome },
+  { name: 'choose language', run: () => initI18n(store.setting('locale')), required: true },
+  { name: 'set up chrome', run: setupLangSelects },
   { name: 'recent grid', run: renderRecents },
   { name: 'open launch paths', run: startOpening },
 ];
 
-let started = false;
+let started = null;
 
-export async function start() {
-  if (started) return;
-  started = true;
-  for (const step of START_STEPS) {
-    try {
-      await step.run();
-    } catch (err) {
-      console.error(`start-up step failed: ${step.name}`, err);
-      if (step.required) return;
+// Installs the subsystems and runs start-up, once; later calls get the
+// same promise, which settles when start-up has ended, whether it
+// completed or stopped early.
+export function start() {
+  started ??= (async () => {
+    for (const install of INSTALLS) install();
+    for (const step of START_STEPS) {
+      try {
+        await step.run();
+      } catch (err) {
+        console.error(`start-up step failed: ${step.name}`, err);
+        if (step.required) return;
+      }
     }
-  }
+  })();
+  return started;
 }
-
-registerListeners();
-
-// Settles when start-up has ended, whether it completed or stopped early.
-export const startup = start();

@@ -97,7 +97,7 @@ test('assets are served with their content types, unknown paths with index.html'
   const got = await host.run(async () => {
     const out = {};
     for (const p of ['/', '/index.html', '/no/such/page', '/vendor/pdfjs/pdf.mjs', '/vendor/pdfjs/pdf.worker.mjs',
-      '/vendor/pdfjs/wasm/openjpeg.wasm', '/vendor/pdfjs/cmaps/Adobe-Japan1-UCS2.bcmap', '/host.js']) {
+      '/vendor/pdfjs/wasm/openjpeg.wasm', '/vendor/pdfjs/cmaps/Adobe-Japan1-UCS2.bcmap', '/core/host.js']) {
       const res = await fetch(p);
       const text = await res.text();
       out[p] = { status: res.status, type: res.headers.get('content-type'), isIndex: text.includes('<html') || text.includes('<!doctype') || text.includes('<!DOCTYPE') };
@@ -112,7 +112,7 @@ test('assets are served with their content types, unknown paths with index.html'
     '/vendor/pdfjs/pdf.worker.mjs': ['text/javascript', false],
     '/vendor/pdfjs/wasm/openjpeg.wasm': ['application/wasm', false],
     '/vendor/pdfjs/cmaps/Adobe-Japan1-UCS2.bcmap': ['application/octet-stream', false],
-    '/host.js': ['text/javascript', false],
+    '/core/host.js': ['text/javascript', false],
   };
   for (const [p, [type, isIndex]] of Object.entries(expected)) {
     assert.equal(got[p].status, 200, p);

@@ -29,7 +29,7 @@ after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
 // The reader's document state and the documents shown so far, in order.
 function reader(host) {
   return host.run(async () => {
-    const { state } = await import('./state.js');
+    const { state } = await import('./core/state.js');
     return {
       docId: state.docId,
       page: state.currentPage,
@@ -107,7 +107,7 @@ test('the Open button asks with the native dialog and opens the choice', async (
   const path = join(dir, 'book.pdf');
   const host = await startHost();
   try {
-    await host.run(async () => { await (await import('./app.js')).startup; });
+    await host.run(async () => { await (await import('./app.js')).start(); });
     await click(host, '#btnStartOpen');
     let win = await dialogWindow();
     xdotool('windowactivate', '--sync', win);
@@ -144,7 +144,7 @@ test('a document reopens at the page and zoom stored in data.json', async () => 
     const s = await until(host, (r) => r.shown.length === 1 && r.toast !== '');
     assert.equal(s.page, 7);
     assert.equal(s.toast, 'Resumed at page 7');
-    assert.equal(await host.run(async () => (await import('./state.js')).state.userZoom), 1.25);
+    assert.equal(await host.run(async () => (await import('./core/state.js')).state.userZoom), 1.25);
   } finally {
     await host.close();
     rmSync(dataHome, { recursive: true, force: true });
@@ -182,18 +182,18 @@ test('refused documents leave the current one on screen at its page', async () =
   const host = await startHost({ args: [join(dir, 'book.pdf')] });
   try {
     await until(host, (r) => r.shown.length === 1);
-    await host.run(async () => (await import('./render.js')).showPage(5));
+    await host.run(async () => (await import('./view/page-view.js')).showPage(5));
     const before = await reader(host);
     const cases = [
       ['locked.pdf', 'Encrypted PDFs are not supported yet'],
       ['damaged.pdf', 'Cannot open: file is corrupt or not a valid PDF'],
       ['missing.pdf', 'Cannot open missing.pdf: missing or unreadable'],
       ['notes.txt', 'Cannot open notes.txt: missing or unreadable'],
-      ['huge.pdf', 'Cannot open: exceeds 300MB limit (current 512MB)'],
+      ['huge.pdf', 'Cannot open: exceeds 512MB limit (current 512MB)'],
     ];
     for (const [name, toast] of cases) {
       const after = await host.run(async (path) => {
-        const { openPath } = await import('./open.js');
+        const { openPath } = await import('./open/open.js');
         await openPath(path);
       }, join(dir, name)).then(() => reader(host));
       assert.equal(after.toast, toast, name);
@@ -252,7 +252,7 @@ test('a file that is shorter at read time than its size ends in openFailed', asy
         while (Date.now() < until) { /* a stalled disk */ }
       });
       observer.observe(toast, { childList: true, characterData: true, subtree: true });
-      import('./open.js').then((m) => m.openPath(p));
+      import('./open/open.js').then((m) => m.openPath(p));
     }, path);
     await sleep(1000);
     truncateSync(path, MIB);

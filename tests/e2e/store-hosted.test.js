@@ -9,7 +9,7 @@ import { eventually, startHost } from '../support/host-driver.js';
 
 const dataFile = (host) => join(host.dataHome, 'com.tamsel.app', 'data.json');
 
-const startupDone = (host) => host.run(async () => { await (await import('./app.js')).startup; });
+const startupDone = (host) => host.run(async () => { await (await import('./app.js')).start(); });
 
 // Samples data.json every 10 ms and keeps each new content with its time.
 function watchFile(path) {
@@ -36,7 +36,7 @@ test('data.json is written 400 ms after the last of a burst of changes, and at o
     // Five changes 50 ms apart. A heavily loaded machine may stretch a gap
     // past 400 ms; that change then rightly gets its own write.
     const changes = await host.run(async () => {
-      const { store } = await import('./store.js');
+      const { store } = await import('./core/store.js');
       const times = [];
       for (let i = 1; i <= 5; i += 1) {
         store.data.settings.burst = i;
@@ -54,7 +54,7 @@ test('data.json is written 400 ms after the last of a burst of changes, and at o
     assert.ok(last >= 399, `written ${last} ms after the last change`);
 
     const hiddenAt = await host.run(async () => {
-      const { store } = await import('./store.js');
+      const { store } = await import('./core/store.js');
       store.data.settings.hidden = true;
       store.save();
       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
@@ -108,7 +108,7 @@ test('the legacy data file is copied over and reaches the page through load_data
     const loaded = await host.call('load_data');
     assert.equal(loaded.ok, legacy);
     const page = await host.run(async () => {
-      const { store } = await import('./store.js');
+      const { store } = await import('./core/store.js');
       return { progress: store.data.progress, lang: document.documentElement.lang };
     });
     assert.deepEqual(page, { progress: { 'old.pdf|77': { page: 4, zoom: 1, ts: 1 } }, lang: 'fr' });

@@ -21,7 +21,7 @@ async function pressKey(host, key) {
 
 async function readerState(host) {
   return host.run(async () => {
-    const { state } = await import('./state.js');
+    const { state } = await import('./core/state.js');
     return { page: state.currentPage, animating: state.animating, docId: state.docId, open: !!state.pdfDoc };
   });
 }
@@ -47,7 +47,7 @@ test('a real key press turns the page with both styles and the progress follows'
     const dataFile = join(host.dataHome, 'com.tamsel.app', 'data.json');
     for (const [style, from, to] of [['slide', 1, 2], ['curl', 2, 3]]) {
       await host.run(async (s) => {
-        const { store } = await import('./store.js');
+        const { store } = await import('./core/store.js');
         store.data.settings.turnStyle = s;
       }, style);
       assert.equal((await readerState(host)).page, from);
@@ -74,7 +74,7 @@ test('a real key press turns the page with both styles and the progress follows'
     // A slowed curl, caught halfway for a screenshot.
     const mid = await host.run(async () => {
       document.documentElement.style.setProperty('--turn-ms', '2400ms');
-      const { turnPage } = await import('./turn.js');
+      const { turnPage } = await import('./view/turn.js');
       turnPage(1);
       const host = document.getElementById('pageHost');
       await new Promise((resolve) => { const poll = () => (host.querySelector('.curl-layer') ? resolve() : requestAnimationFrame(poll)); poll(); });
@@ -89,7 +89,7 @@ test('a real key press turns the page with both styles and the progress follows'
     assert.equal((await readerState(host)).page, 4);
     assert.ok(await showsPage(host, 4));
     // and a curl back
-    await host.run(async () => { await (await import('./turn.js')).turnPage(-1); });
+    await host.run(async () => { await (await import('./view/turn.js')).turnPage(-1); });
     assert.ok(await eventually(async () => !(await readerState(host)).animating, 15000));
     assert.equal((await readerState(host)).page, 3);
     assert.ok(await showsPage(host, 3), 'page 3 on screen after a curl back');

@@ -2,7 +2,7 @@
 // below: key sets and order, placeholders, markup, and untranslated leftovers.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 
 const LOCALES_DIR = new URL('../../web/locales/', import.meta.url);
 
@@ -100,10 +100,36 @@ const en = catalogues.en;
 const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 const tags = (text) => [...text.matchAll(/<\/?[a-z]+[^>]*>/g)].map((m) => m[0]).sort();
 
-test('the key table itself lists 124 distinct keys, 81 of them carried by every catalogue', () => {
-  assert.equal(new Set(ALL_KEYS).size, 124);
-  assert.equal(CARRIED_KEYS.length, 81);
-  for (const k of FULL_ONLY) assert.ok(ALL_KEYS.includes(k), `${k} is not a known key`);
+// Every key the page asks for, in its markup and in its code.
+function keysUsedByPage() {
+  const web = new URL('../../web/', import.meta.url);
+  const used = new Set();
+  const html = readFileSync(new URL('index.html', web), 'utf8');
+  for (const m of html.matchAll(/data-i18n(?:-html|-title)?="(\w+)"/g)) used.add(m[1]);
+  const walk = (dir) => readdirSync(dir, { withFileTypes: true }).forEach((d) => {
+    const url = new URL(d.name + (d.isDirectory() ? '/' : ''), dir);
+    if (d.isDirectory()) { if (d.name !== 'locales') walk(url); return; }
+    if (!d.name.endsWith('.js')) return;
+    for (const m of readFileSync(url, 'utf8').matchAll(/\bt\(\s*'(\w+)'/g)) used.add(m[1]);
+  });
+  walk(web);
+  return used;
+}
+
+test('every key the page uses has an English text', () => {
+  const missing = [...keysUsedByPage()].filter((k) => !Object.hasOwn(en, k));
+  assert.deepEqual(missing, []);
+  // The key table of this test names only keys English has.
+  assert.deepEqual(ALL_KEYS.filter((k) => !Object.hasOwn(en, k)), []);
+});
+
+test('the size limit the texts state is the real one, 512 MB', () => {
+  for (const id of LOCALES) {
+    for (const key of ['startHint', 'fileTooLarge']) {
+      assert.match(catalogues[id][key], /512/, `${id}.${key}`);
+      assert.doesNotMatch(catalogues[id][key], /300/, `${id}.${key}`);
+    }
+  }
 });
 
 test('every catalogue is one flat JSON object of non-empty strings', () => {

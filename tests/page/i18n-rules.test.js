@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import {
   browserLocale, countryLocale, fillParams, langTag, traceCountry, LOCALE_IDS, LOCALE_NAMES,
   COUNTRY_TO_LOCALE,
-} from '../../web/i18n.js';
+} from '../../web/core/i18n.js';
 
 test('browser languages: the first whose primary subtag is ours', () => {
   const cases = [

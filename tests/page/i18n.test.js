@@ -19,7 +19,7 @@ const pageLang = (page) => page.evaluate(() => ({
   tagline: document.querySelector('.start-sub').textContent,
 }));
 
-const storedLocale = (page) => page.evaluate(async () => (await import('./store.js')).store.data.settings.locale);
+const storedLocale = (page) => page.evaluate(async () => (await import('./core/store.js')).store.data.settings.locale);
 
 // Picks a language in the select and waits until the switch has been made.
 async function choose(page, id) {
@@ -44,7 +44,7 @@ test('start-up language: stored choice, then browser languages, then country, th
   for (const [name, opts, want, lookups] of cases) {
     const r = await openReader(h, opts);
     try {
-      const got = await r.page.evaluate(async () => (await import('./i18n.js')).getLocale());
+      const got = await r.page.evaluate(async () => (await import('./core/i18n.js')).getLocale());
       assert.equal(got, want, name);
       assert.equal(r.geoRequests.length, lookups, name);
       assert.equal(await r.page.locator('#langSelect').inputValue(), want, name);
@@ -127,7 +127,7 @@ test('lookups: parameters, missing keys and the English fallback', async () => {
   const r = await openReader(h, { languages: ['fr-FR'] });
   try {
     const got = await r.page.evaluate(async () => {
-      const { t } = await import('./i18n.js');
+      const { t } = await import('./core/i18n.js');
       return [t('zoomLabel', { pct: 150 }), t('zoomLabel', { other: 1 }), t('noSuchKey'), t('hintOverlayTitle')];
     });
     const fr = JSON.parse(readFileSync(new URL('../../web/locales/fr.json', import.meta.url), 'utf8'));
@@ -148,6 +148,23 @@ test('a catalogue that fails shows English while the select and the setting keep
     } finally {
       await r.close();
     }
+  }
+});
+
+test('a slow catalogue overtaken by a later choice changes neither the language, the select nor the setting', async () => {
+  const r = await openReader(h, { catalogues: { fr: { delayMs: 800 } } });
+  try {
+    await r.page.evaluate(async () => {
+      const { changeLocale } = await import('./language/select.js');
+      const slow = changeLocale('fr');
+      await changeLocale('ru');
+      await slow;
+    });
+    const got = await pageLang(r.page);
+    assert.deepEqual({ lang: got.lang, select: got.select }, { lang: 'ru', select: 'ru' });
+    assert.equal(await storedLocale(r.page), 'ru');
+  } finally {
+    await r.close();
   }
 });
 

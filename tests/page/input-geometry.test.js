@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   logicalPoint, stripDirection, pageClickZone, pointInRect, topBarChange, edgeHintsNear,
-} from '../../web/input-geometry.js';
+} from '../../web/input/geometry.js';
 
 const rect = (left, top, width, height) => ({ left, top, width, height, right: left + width, bottom: top + height });
 

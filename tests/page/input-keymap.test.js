@@ -1,7 +1,7 @@
 // The key map: navigation keys, shortcut rows in order, the Escape cascade.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { navigationFor, readerNavFromKey, matchShortcut, escapeStep, CONTROL_BINDINGS } from '../../web/keymap.js';
+import { navigationFor, readerNavFromKey, matchShortcut, escapeStep, CONTROL_BINDINGS } from '../../web/input/keymap.js';
 
 const key = (k, opts = {}) => ({ key: k, code: opts.code ?? '', ctrlKey: false, altKey: false, metaKey: false, shiftKey: false, target: { id: opts.in ?? 'stage' }, ...opts });
 
@@ -95,7 +95,7 @@ test('Escape cascade closes one thing per press, in order', () => {
   for (const [open, want] of cases) assert.equal(escapeStep(open), want, JSON.stringify(open));
 });
 
-test('every control is bound exactly once', () => {
-  const ids = CONTROL_BINDINGS.flatMap((b) => b.ids);
-  assert.equal(new Set(ids).size, ids.length);
+test('no control is bound twice to the same event', () => {
+  const bound = CONTROL_BINDINGS.flatMap((b) => b.ids.map((id) => `${id}:${b.event}`));
+  assert.deepEqual(bound.filter((x, i) => bound.indexOf(x) !== i), []);
 });

@@ -17,10 +17,10 @@ async function reader() {
   return r;
 }
 
-const currentPage = (page) => page.evaluate(async () => (await import('./state.js')).state.currentPage);
+const currentPage = (page) => page.evaluate(async () => (await import('./core/state.js')).state.currentPage);
 
 async function showPage(page, num) {
-  await page.evaluate(async (n) => { await (await import('./render.js')).showPage(n); }, num);
+  await page.evaluate(async (n) => { await (await import('./view/page-view.js')).showPage(n); }, num);
 }
 
 const isClosed = (page, id) => page.evaluate((i) => document.getElementById(i).classList.contains('closed'), id);
@@ -203,14 +203,14 @@ test('without a document keys, clicks and controls never throw or turn', async (
     await r.page.mouse.move(W / 2, 10);
     await r.page.mouse.move(10, H / 2);
     await r.page.evaluate(async () => {
-      const { turnPage } = await import('./turn.js');
+      const { turnPage } = await import('./view/turn.js');
       await turnPage(1);
       for (const id of ['btnTurnStyle', 'btnOutline', 'btnBookmarks', 'btnOutlineClose', 'btnBookmarkClose']) {
         document.getElementById(id).click();
       }
     });
     const state = await r.page.evaluate(async () => {
-      const { state: s } = await import('./state.js');
+      const { state: s } = await import('./core/state.js');
       return [s.pdfDoc, s.currentPage, document.getElementById('hintOverlay').classList.contains('closed'),
         document.getElementById('shortcutHints').classList.contains('closed'),
         document.getElementById('pageHost').children.length];
@@ -250,7 +250,7 @@ test('turned interface: strips, top bar and edge hints follow the logical frame'
   try {
     await openBook(r.page, { pages: 5 });
     const turnTo = (deg) => r.page.evaluate(async (d) => {
-      const { state } = await import('./state.js');
+      const { state } = await import('./core/state.js');
       state.rotation = d;
       document.body.classList.toggle('rot90', d === 90);
       document.body.classList.toggle('rot270', d === 270);
@@ -277,6 +277,25 @@ test('turned interface: strips, top bar and edge hints follow the logical frame'
       await r.page.mouse.move(...c.left);
       assert.equal(await leftHint(), true, `${c.deg}°: left hint near the logical left`);
     }
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
+test('every action a key row or control names is carried out by some subsystem', async () => {
+  const r = await reader();
+  try {
+    const missing = await r.page.evaluate(async () => {
+      const { SHORTCUT_ROWS, CONTROL_BINDINGS } = await import('./input/keymap.js');
+      const { escapeStep } = await import('./input/keymap.js');
+      const { hasAction } = await import('./core/actions.js');
+      const escapes = [true, false].flatMap((o) => [true, false].flatMap((z) => [true, false]
+        .map((l) => escapeStep({ overlayOpen: o, zoneActive: z, langDialogOpen: l }))));
+      const named = [...SHORTCUT_ROWS, ...CONTROL_BINDINGS].map((row) => row.action).filter(Boolean);
+      return [...new Set([...named, ...escapes])].filter((name) => !hasAction(name));
+    });
+    assert.deepEqual(missing, []);
     assert.deepEqual(r.errors, []);
   } finally {
     await r.close();

@@ -147,7 +147,7 @@ test('refused documents leave the current one on screen at its page', async () =
   const r = await openReader(harness);
   try {
     await openBytes(r.page, 'book.pdf', book);
-    await r.page.evaluate(async () => (await import('./render.js')).showPage(4));
+    await r.page.evaluate(async () => (await import('./view/page-view.js')).showPage(4));
     const before = await readerState(r.page);
     await recordToasts(r.page);
     const cases = [
@@ -177,7 +177,8 @@ test('a file over 512 MiB is refused before it is read', async () => {
   try {
     await recordToasts(r.page);
     const result = await r.page.evaluate(async () => {
-      const { openFile, openData, MAX_BYTES } = await import('./open.js');
+      const { openFile, openData } = await import('./open/open.js');
+      const MAX_BYTES = 512 * 1048576;
       let read = false;
       const huge = { name: 'huge.pdf', type: 'application/pdf', size: MAX_BYTES + 1, arrayBuffer: async () => { read = true; return new ArrayBuffer(0); } };
       await openFile(huge);
@@ -185,7 +186,7 @@ test('a file over 512 MiB is refused before it is read', async () => {
       return { read, opened };
     });
     assert.deepEqual(result, { read: false, opened: false });
-    assert.deepEqual(await toasts(r.page), ['Cannot open: exceeds 300MB limit (current 512MB)']);
+    assert.deepEqual(await toasts(r.page), ['Cannot open: exceeds 512MB limit (current 512MB)']);
   } finally {
     await r.close();
   }
@@ -197,8 +198,8 @@ test('the last document asked for wins over a slower earlier open', async () => 
     const big = buildPdf({ pages: 400, title: 'Big' });
     const result = await r.page.evaluate(async ({ bigB64, smallB64 }) => {
       const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-      const { openData } = await import('./open.js');
-      const { state } = await import('./state.js');
+      const { openData } = await import('./open/open.js');
+      const { state } = await import('./core/state.js');
       const first = openData(bytes(bigB64), 'big.pdf', 1);
       const second = openData(bytes(smallB64), 'small.pdf', 2);
       const outcome = await Promise.all([first, second]);
@@ -210,11 +211,35 @@ test('the last document asked for wins over a slower earlier open', async () => 
   }
 });
 
+test('an open overtaken during its first view leaves no toast, title or position behind', async () => {
+  const r = await openReader(harness, { storage: { 'tamsel:store': JSON.stringify({ progress: { 'big.pdf|1': { page: 3 } } }) } });
+  try {
+    await recordToasts(r.page);
+    const big = buildPdf({ pages: 40, title: 'Big' });
+    const result = await r.page.evaluate(async ({ bigB64, smallB64 }) => {
+      const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const { openData } = await import('./open/open.js');
+      const { state } = await import('./core/state.js');
+      const first = openData(bytes(bigB64), 'big.pdf', 1);
+      // Start the second open once the first is current and drawing its view.
+      while (state.docId !== 'big.pdf|1') await new Promise((res) => setTimeout(res, 0));
+      const second = openData(bytes(smallB64), 'small.pdf', 2);
+      const outcome = await Promise.all([first, second]);
+      await new Promise((res) => setTimeout(res, 500));
+      return { outcome, docId: state.docId, page: state.currentPage, title: document.getElementById('docTitle').textContent };
+    }, { bigB64: big.toString('base64'), smallB64: other.toString('base64') });
+    assert.deepEqual(result, { outcome: [false, true], docId: 'small.pdf|2', page: 1, title: 'small.pdf' });
+    assert.deepEqual(await toasts(r.page), []);
+  } finally {
+    await r.close();
+  }
+});
+
 test('replacing a document releases the previous engine document', async () => {
   const r = await openReader(harness);
   try {
     await openBytes(r.page, 'book.pdf', book);
-    await r.page.evaluate(async () => { window.__first = (await import('./state.js')).state.pdfDoc; });
+    await r.page.evaluate(async () => { window.__first = (await import('./core/state.js')).state.pdfDoc; });
     await openBytes(r.page, 'other.pdf', other);
     assert.equal(await r.page.evaluate(() => window.__first.loadingTask.destroyed), true);
   } finally {
@@ -226,7 +251,7 @@ test('a file parameter whose body is no PDF ends in corruptPdf', async () => {
   const r = await openReader(harness, { query: '?file=/web/missing/nothing.pdf', waitStart: false });
   try {
     await recordToasts(r.page);
-    await r.page.evaluate(() => import('./app.js').then((m) => m.startup));
+    await r.page.evaluate(() => import('./app.js').then((m) => m.start()));
     // The toast may have gone up before recording began: read the element.
     const text = await r.page.evaluate(() => document.getElementById('toast').textContent);
     assert.equal(text, 'Cannot open: file is corrupt or not a valid PDF');
@@ -242,7 +267,7 @@ test('queued launch paths open one after another in arrival order', async () => 
     await recordToasts(r.page);
     // Without a host every open ends in openFailed, which shows the order.
     await r.page.evaluate(async () => {
-      const { queueLaunchPath, flushPendingLaunchPaths } = await import('./open.js');
+      const { queueLaunchPath, flushPendingLaunchPaths } = await import('./open/open.js');
       for (const p of ['/a/one.pdf', '', null, 'C:\\b\\two.pdf']) queueLaunchPath(p);
       const waiting = window.__toasts.length;
       await flushPendingLaunchPaths();

@@ -6,7 +6,7 @@ import {
   MIB, MAX_BYTES, INLINE_OPEN_MAX, readMode, sizeInMb, nameFromPath, nameFromUrl,
   makeDocId, largeFileNotice, restoreView, shouldToastResume, engineFailureKey,
   droppedPaths, firstPdfPath, isPdfFile, readInPieces,
-} from '../../web/open-rules.js';
+} from '../../web/open/open-rules.js';
 
 test('size limits and the MB figure', () => {
   const cases = [
@@ -42,6 +42,11 @@ test('restore rules', () => {
     { saved: { page: 0 }, n: 10, want: { page: 1, zoom: 1 }, toast: false },
     { saved: { page: 2.5, zoom: 'x' }, n: 10, want: { page: 1, zoom: 1 }, toast: true },
     { saved: { page: 1, zoom: 0.5 }, n: 1, want: { page: 1, zoom: 0.5 }, toast: false },
+    // a zoom outside 0.5 .. 4 (edited by hand, imported) is brought into range
+    { saved: { page: 2, zoom: 40 }, n: 10, want: { page: 2, zoom: 4 }, toast: true },
+    { saved: { page: 2, zoom: 0.01 }, n: 10, want: { page: 2, zoom: 0.5 }, toast: true },
+    { saved: { page: 2, zoom: -3 }, n: 10, want: { page: 2, zoom: 0.5 }, toast: true },
+    { saved: { page: 2, zoom: 4 }, n: 10, want: { page: 2, zoom: 4 }, toast: true },
   ];
   for (const { saved, n, want, toast } of cases) {
     assert.deepEqual(restoreView(saved, n), want, JSON.stringify(saved));

@@ -2,11 +2,11 @@
 // device-pixel ratio, spread composition and neighbour targets.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { RenderCache, CACHE_LIMIT, pageKey, spreadKey, zoneKey } from '../../web/render-cache.js';
+import { RenderCache, pageKey, spreadKey, zoneKey } from '../../web/view/render-cache.js';
 import {
   fitScale, fitColumns, canvasSize, spreadSize, gutterWidth, drawGutter,
   neighbourTargets, pixelRatio,
-} from '../../web/view-geometry.js';
+} from '../../web/view/geometry.js';
 
 test('cache keys of the three kinds', () => {
   assert.equal(pageKey(4), 4);
@@ -17,7 +17,6 @@ test('cache keys of the three kinds', () => {
 
 test('the eighth insertion evicts the least recently used entry; a hit refreshes', () => {
   const cache = new RenderCache();
-  assert.equal(CACHE_LIMIT, 7);
   for (let n = 1; n <= 7; n++) cache.store(n, `c${n}`, 1);
   assert.equal(cache.lookup(1, 1), 'c1'); // 1 becomes the most recent
   cache.store('s8', 'spread', 1);
@@ -95,19 +94,19 @@ test('fit columns and pixel ratio', () => {
   }
 });
 
+// Where the gutter shadow falls: 1.2 % of the composed width on each side of
+// the fold (its colours are checked in pixels by the spread composition test).
 test('gutter shadow strips on both sides of the fold', () => {
-  const calls = [];
-  const gradient = (args) => ({ stops: [], addColorStop(o, c) { this.stops.push([o, c]); }, args });
+  const rects = [];
   const ctx = {
-    createLinearGradient: (...a) => gradient(a),
-    fillRect: (...r) => calls.push({ rect: r, fill: ctx.fillStyle }),
+    createLinearGradient: () => ({ addColorStop() {} }),
+    fillRect: (...r) => rects.push(r),
   };
   drawGutter(ctx, 797, 1594, 1032);
-  const gw = 0.012 * 1594;
-  assert.deepEqual(calls.map((c) => c.rect), [[797 - gw, 0, gw, 1032], [797, 0, gw, 1032]]);
-  assert.deepEqual(calls[0].fill.args, [797 - gw, 0, 797, 0]);
-  assert.deepEqual(calls[0].fill.stops, [[0, 'rgba(60,45,25,0)'], [1, 'rgba(60,45,25,0.18)']]);
-  assert.deepEqual(calls[1].fill.stops, [[0, 'rgba(60,45,25,0.18)'], [1, 'rgba(60,45,25,0)']]);
+  const gw = 19.128;
+  const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-9);
+  assert.ok(near(rects[0], [797 - gw, 0, gw, 1032]) && near(rects[1], [797, 0, gw, 1032]), JSON.stringify(rects));
+  assert.equal(rects.length, 2);
 });
 
 test('neighbour targets', () => {

@@ -24,7 +24,7 @@ const settle = (page, ms = 300) => page.waitForTimeout(ms);
 
 // Waits until the render cache holds exactly these keys, in this order.
 async function cacheBecomes(page, keys) {
-  await page.evaluate(async () => { window.__render = await import('./render.js'); });
+  await page.evaluate(async () => { window.__render = await import('./view/render.js'); });
   await page.waitForFunction(
     (want) => JSON.stringify(window.__render.renderCache.keys()) === JSON.stringify(want),
     keys, { timeout: 10000 },
@@ -62,7 +62,7 @@ test('the cache keeps the seven most recently used views', async () => {
   try {
     await openBytes(r.page, 'ten.pdf', ten);
     await cacheBecomes(r.page, [1, 2, 3]);
-    const show = (n) => r.page.evaluate(async (p) => (await import('./render.js')).showPage(p), n);
+    const show = (n) => r.page.evaluate(async (p) => (await import('./view/page-view.js')).showPage(p), n);
     await show(5);
     // 5, then its neighbours 6, 4, 7 and 3 (a hit that becomes most recent).
     await cacheBecomes(r.page, [1, 2, 5, 6, 4, 7, 3]);
@@ -71,7 +71,7 @@ test('the cache keeps the seven most recently used views', async () => {
 
     // A hit hands back the mounted canvas itself.
     const same = await r.page.evaluate(async () => {
-      const { renderPage } = await import('./render.js');
+      const { renderPage } = await import('./view/render.js');
       return (await renderPage(9)) === document.querySelector('#pageHost canvas.base');
     });
     assert.equal(same, true);
@@ -79,8 +79,8 @@ test('the cache keeps the seven most recently used views', async () => {
     // At another zoom the stored entry no longer fits: a fresh, larger render
     // replaces it under the same key.
     const sizes = await r.page.evaluate(async () => {
-      const { state } = await import('./state.js');
-      const { renderPage } = await import('./render.js');
+      const { state } = await import('./core/state.js');
+      const { renderPage } = await import('./view/render.js');
       const before = await renderPage(9);
       state.userZoom = 1.5;
       const after = await renderPage(9);
@@ -98,8 +98,9 @@ test('of two shows in flight the later one is mounted', async () => {
   try {
     await openBytes(r.page, 'ten.pdf', ten);
     const result = await r.page.evaluate(async () => {
-      const { showPage, renderCache } = await import('./render.js');
-      const { state } = await import('./state.js');
+      const { renderCache } = await import('./view/render.js');
+      const { showPage } = await import('./view/page-view.js');
+      const { state } = await import('./core/state.js');
       await Promise.all([showPage(3), showPage(8)]);
       const mounted = [...document.querySelectorAll('#pageHost canvas')];
       return { page: state.currentPage, count: mounted.length, isEight: mounted[0] === renderCache.lookup(8, state.baseScale * state.userZoom) };
@@ -114,7 +115,7 @@ test('a spread is composed side by side on white with a gutter shadow', async ()
   const r = await reader();
   try {
     const result = await r.page.evaluate(async () => {
-      const { composeSpread } = await import('./render.js');
+      const { composeSpread } = await import('./view/render.js');
       const page = (w, h, cssW, cssH, colour) => {
         const c = document.createElement('canvas');
         c.width = w; c.height = h; c.style.width = `${cssW}px`; c.style.height = `${cssH}px`;
@@ -155,7 +156,7 @@ test('a burst of resizes gives one re-fit to the new stage', async () => {
     // 200 ms of each other, as a window manager sends them while dragging.
     await r.page.setViewportSize({ width: 1000, height: 648 });
     const seqs = await r.page.evaluate(async () => {
-      const { state } = await import('./state.js');
+      const { state } = await import('./core/state.js');
       const wait = (ms) => new Promise((done) => setTimeout(done, ms));
       const seen = [];
       for (let i = 0; i < 6; i++) {
@@ -172,6 +173,38 @@ test('a burst of resizes gives one re-fit to the new stage', async () => {
     assert.ok(Math.abs(after.baseScale - 600 / 792) < 1e-9);
     assert.equal(after.canvas.cssHeight, '600px');
     assert.equal(after.currentPage, before.currentPage);
+  } finally {
+    await r.close();
+  }
+});
+
+test('a show keeps the mounted view and its size until the new view is ready, and after a failure', async () => {
+  const r = await reader();
+  try {
+    await openBytes(r.page, 'ten.pdf', ten);
+    const result = await r.page.evaluate(async () => {
+      const { invalidateRenders } = await import('./view/render.js');
+      const { showPage } = await import('./view/page-view.js');
+      const host = document.getElementById('pageHost');
+      const size = () => [host.style.width, host.style.height, host.querySelectorAll('canvas.base').length];
+      const before = size();
+      invalidateRenders(); // every view is a cache miss now
+      const pending = showPage(9);
+      const during = size();
+      await pending;
+      const after = size();
+      let failed = false;
+      const failing = showPage(99).catch(() => { failed = true; });
+      const duringFailure = size();
+      await failing;
+      return { before, during, after, duringFailure, afterFailure: size(), failed };
+    });
+    assert.notEqual(result.before[0], '');
+    assert.deepEqual(result.during, result.before);
+    assert.deepEqual(result.after[2], 1);
+    assert.equal(result.failed, true);
+    assert.deepEqual(result.duringFailure, result.after);
+    assert.deepEqual(result.afterFailure, result.after);
   } finally {
     await r.close();
   }

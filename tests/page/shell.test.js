@@ -75,7 +75,7 @@ test('a second toast replaces the first at once and keeps its own full duration'
   const r = await openReader(h, { clock: true });
   try {
     const toast = () => fading(r.page, 'toast');
-    const show = (msg, ms) => r.page.evaluate(async ([m, d]) => (await import('./ui.js')).showToast(m, d), [msg, ms]);
+    const show = (msg, ms) => r.page.evaluate(async ([m, d]) => (await import('./core/feedback.js')).showToast(m, d), [msg, ms]);
 
     await show('first');
     assert.deepEqual(await toast(), ['first', false]);
@@ -97,13 +97,13 @@ test('the page indicator shows the view for 2.5 s, and nothing without a documen
   const r = await openReader(h, { clock: true });
   try {
     const indicator = () => fading(r.page, 'pageIndicator');
-    const show = () => r.page.evaluate(async () => (await import('./ui.js')).showIndicator());
+    const show = () => r.page.evaluate(async () => (await import('./view/page-view.js')).showIndicator());
 
     await show();
     assert.deepEqual(await indicator(), ['', true]);
 
     await r.page.evaluate(async () => {
-      const { state } = await import('./state.js');
+      const { state } = await import('./core/state.js');
       state.pdfDoc = { numPages: 120 };
       state.currentPage = 4;
     });

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   appendLangRequest, importLegacy, parseDocument, LANG_REQUEST_LIMIT,
-} from '../../web/store-data.js';
+} from '../../web/core/store-data.js';
 
 // A Storage-like object over a list of [key, value] pairs, in that order.
 function fakeStorage(pairs) {

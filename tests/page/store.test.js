@@ -14,8 +14,8 @@ const stored = (page, key = 'tamsel:store') => page.evaluate((k) => localStorage
 // Runs `fn` with the page's store module.
 const withStore = (page, fn, arg) => page.evaluate(
   async ([src, a]) => {
-    const { store } = await import('./store.js');
-    const { state } = await import('./state.js');
+    const { store } = await import('./core/store.js');
+    const { state } = await import('./core/state.js');
     return new Function('store', 'state', 'arg', `return (${src})(store, state, arg);`)(store, state, a);
   },
   [fn.toString(), arg],
@@ -115,9 +115,7 @@ test('a burst of changes ends in one write, 400 ms after the last', async () => 
     assert.equal((await r.storeWrites()).length, 0, 'nothing to import, nothing written');
     for (let page = 1; page <= 5; page += 1) {
       await withStore(r.page, (store, state, p) => {
-        state.docId = 'book.pdf|100';
-        state.currentPage = p;
-        store.saveProgress();
+        store.saveProgress('book.pdf|100', p, 1);
       }, page);
       await r.page.clock.runFor(300);
     }
@@ -184,7 +182,7 @@ test('legacy keys are imported once: stored entries win, a second start imports 
       localStorage.setItem('tamsel:store', JSON.stringify(data));
     });
     await r.page.goto(h.baseUrl);
-    await r.page.evaluate(() => import('./app.js').then((m) => m.startup));
+    await r.page.evaluate(() => import('./app.js').then((m) => m.start()));
     await r.page.clock.runFor(400);
     const data = await withStore(r.page, (store) => store.data);
     assert.equal(data.progress['c.pdf|3'], undefined);
@@ -194,24 +192,41 @@ test('legacy keys are imported once: stored entries win, a second start imports 
   }
 });
 
-test('docState and saveProgress work on the current document only', async () => {
-  const r = await openReader(h, { clock: true });
+test('the accessors: progress per document, bookmarks, recents and settings', async () => {
+  const r = await openReader(h, { clock: true, storage: { 'tamsel:store': '{"progress":{"__proto__":{"page":3}}}' } });
   try {
-    const result = await withStore(r.page, (store, state) => {
-      const none = store.docState();
-      store.saveProgress();
+    const result = await withStore(r.page, (store) => {
+      const none = store.progressOf('x.pdf|42');
+      store.saveProgress(null, 9, 1); // no document: nothing recorded
       const before = JSON.stringify(store.data.progress);
-      state.docId = 'x.pdf|42';
-      state.currentPage = 7;
-      state.userZoom = 1.5;
-      const fresh = JSON.stringify(store.docState());
-      store.saveProgress();
-      return { none, before, fresh, entry: store.data.progress['x.pdf|42'], now: Date.now() };
+      store.saveProgress('x.pdf|42', 7, 1.5);
+      const copy = store.progressOf('x.pdf|42');
+      copy.page = 99; // a copy: the stored entry keeps its page
+      store.setBookmarks('x.pdf|42', [2, 5]);
+      store.setSetting('turnStyle', 'curl');
+      store.setRecents([{ path: '/a.pdf' }]);
+      return {
+        none, before, now: Date.now(),
+        entry: store.data.progress['x.pdf|42'],
+        odd: store.progressOf('__proto__'),
+        bookmarks: store.bookmarksOf('x.pdf|42'),
+        setting: store.setting('turnStyle'),
+        unset: store.setting('toString'),
+        recents: store.recents(),
+      };
     });
-    assert.equal(result.none, null);
-    assert.equal(result.before, '{}');
-    assert.equal(result.fresh, '{}');
-    assert.deepEqual(result.entry, { page: 7, zoom: 1.5, ts: result.now });
+    assert.equal(result.none, undefined);
+    assert.equal(result.before, '{"__proto__":{"page":3}}');
+    assert.deepEqual(result.entry, { page: 7, zoom: 1.5, ts: result.now, bookmarks: [2, 5] });
+    assert.deepEqual(result.odd, { page: 3 }, 'an entry named like a built-in member is still its own');
+    assert.deepEqual(result.bookmarks, [2, 5]);
+    assert.equal(result.setting, 'curl');
+    assert.equal(result.unset, undefined);
+    assert.deepEqual(result.recents, [{ path: '/a.pdf' }]);
+    await r.page.clock.runFor(400);
+    const saved = JSON.parse((await r.storeWrites()).at(-1).text);
+    assert.deepEqual(saved.progress['x.pdf|42'].bookmarks, [2, 5]);
+    assert.equal(saved.settings.turnStyle, 'curl');
   } finally {
     await r.close();
   }

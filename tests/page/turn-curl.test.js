@@ -1,7 +1,8 @@
 // Curl frame geometry, drawn into a context that records what was painted.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { drawCurlFrame, curlRollWidth, curlPosition } from '../../web/curl.js';
+import { startHarness, openReader } from '../support/browser.js';
+import { drawCurlFrame, curlRollWidth, curlPosition } from '../../web/view/curl.js';
 
 // A 2D context that records rectangles with the fill that painted them.
 function recordingContext() {
@@ -24,15 +25,17 @@ function recordingContext() {
 
 const close = (a, b) => Math.abs(a - b) < 1e-9;
 
-// The bands a frame paints, named by their fill.
-function bands(ops) {
+// The bands a frame paints, told apart by the span of their gradient in
+// roll widths (bend 0.5, cast shadow 0.9, roll 1); the edge lines are the
+// plain fills. Their colours are checked in pixels in the turn tests.
+function bands(ops, R) {
   const fills = ops.filter((o) => o.op === 'fill');
-  const byFirstStop = (colour) => fills.find((o) => typeof o.style === 'object' && o.style.stops[0][1] === colour);
+  const bySpan = (k) => fills.find((o) => typeof o.style === 'object' && close((o.style.x1 - o.style.x0) / R, k));
   return {
-    cast: byFirstStop('rgba(60,45,25,0.30)'),
-    bend: byFirstStop('rgba(0,0,0,0)'),
-    roll: byFirstStop('#b3aa99'),
-    edges: fills.filter((o) => o.style === 'rgba(90,70,40,0.35)'),
+    cast: bySpan(0.9),
+    bend: bySpan(0.5),
+    roll: bySpan(1),
+    edges: fills.filter((o) => typeof o.style !== 'object'),
     image: ops.find((o) => o.op === 'image'),
   };
 }
@@ -56,21 +59,18 @@ test('a curl frame at position 0.5 places every band', () => {
     assert.equal(curlRollWidth(W), R);
     drawCurlFrame(ctx, img, W, H, 0.5, R);
     assert.deepEqual(ctx.ops[0], { op: 'clear', x: 0, w: W, h: H }, 'cleared first');
-    const b = bands(ctx.ops);
+    const b = bands(ctx.ops, R);
     // flat part, copied unscaled from the snapshot
     assert.equal(b.image.img, img);
     assert.deepEqual([b.image.sx, b.image.sw, b.image.dx, b.image.dw, b.image.sh], [0, xc, 0, xc, H]);
     // bend shadow over the last half roll width before the contact line
     assert.ok(close(b.bend.x, xc - R / 2) && close(b.bend.w, R / 2), `bend W=${W}`);
     assert.ok(close(b.bend.style.x0, xc - R / 2) && close(b.bend.style.x1, xc));
-    assert.deepEqual(b.bend.style.stops, [[0, 'rgba(0,0,0,0)'], [1, 'rgba(0,0,0,0.16)']]);
     // the roll and its two edge lines
     assert.ok(close(b.roll.x, xc) && close(b.roll.w, R) && b.roll.h === H);
-    assert.deepEqual(b.roll.style.stops.map((s) => s[0]), [0, 0.28, 0.6, 1]);
     assert.deepEqual(b.edges.map((e) => [e.x, e.w, e.h]), [[xc, 1.5, H], [xc + R - 1.5, 1.5, H]]);
     // cast shadow beyond the roll, 0.9 R wide
     assert.ok(close(b.cast.x, xc + R) && close(b.cast.w, 0.9 * R), `cast W=${W}`);
-    assert.deepEqual(b.cast.style.stops, [[0, 'rgba(60,45,25,0.30)'], [1, 'rgba(60,45,25,0)']]);
     // painting order: cast shadow, flat part, bend, roll, edges
     const order = ctx.ops.map((o) => (o.op === 'image' ? 'image' : o.op === 'clear' ? 'clear'
       : o === b.cast ? 'cast' : o === b.bend ? 'bend' : o === b.roll ? 'roll' : 'edge'));
@@ -79,7 +79,7 @@ test('a curl frame at position 0.5 places every band', () => {
   // the expected figures for the wide overlay, spelled out
   const ctx = recordingContext();
   drawCurlFrame(ctx, {}, 1200, 10, 0.5, 120);
-  const b = bands(ctx.ops);
+  const b = bands(ctx.ops, 120);
   assert.deepEqual([b.cast.x, b.cast.x + b.cast.w], [660, 768]);
   assert.deepEqual([b.bend.x, b.bend.x + b.bend.w], [480, 540]);
   assert.deepEqual(b.edges.map((e) => e.x), [540, 658.5]);
@@ -97,7 +97,7 @@ test('bands are left out where they would fall outside the overlay', () => {
   for (const c of cases) {
     const ctx = recordingContext();
     drawCurlFrame(ctx, {}, W, H, c.t, R);
-    const b = bands(ctx.ops);
+    const b = bands(ctx.ops, R);
     assert.equal(!!b.cast, c.cast, `cast at t=${c.t}`);
     assert.equal(!!b.image && !!b.bend, c.flat, `flat at t=${c.t}`);
     assert.equal(!!b.roll, c.roll, `roll at t=${c.t}`);
@@ -105,10 +105,10 @@ test('bands are left out where they would fall outside the overlay', () => {
   // near the left edge the bend shadow is clipped to the flat part
   const ctx = recordingContext();
   drawCurlFrame(ctx, {}, W, H, 0.98, R); // xc = 1000 - 1078 = -78 → no flat part
-  assert.equal(bands(ctx.ops).bend, undefined);
+  assert.equal(bands(ctx.ops, R).bend, undefined);
   const ctx2 = recordingContext();
   drawCurlFrame(ctx2, {}, W, H, 0.9, R); // xc = 10: bend 0..10
-  const bend = bands(ctx2.ops).bend;
+  const bend = bands(ctx2.ops, R).bend;
   assert.ok(close(bend.x, 0) && close(bend.w, 10));
 });
 
@@ -127,5 +127,38 @@ test('curl position eases out in time, mirrored for a backward turn', () => {
   ];
   for (const [elapsed, D, forward, want] of cases) {
     assert.ok(close(curlPosition(elapsed, D, forward), want), `${elapsed}/${D} fwd=${forward}`);
+  }
+});
+
+test('a curl frame in pixels: page, bend shadow, lit roll, cast shadow fading out', async () => {
+  const h = await startHarness();
+  try {
+    const r = await openReader(h);
+    const px = await r.page.evaluate(async () => {
+      const { drawCurlFrame } = await import('./view/curl.js');
+      const page = document.createElement('canvas');
+      page.width = 1200; page.height = 40;
+      const pctx = page.getContext('2d');
+      pctx.fillStyle = '#ffffff';
+      pctx.fillRect(0, 0, 1200, 40);
+      const overlay = document.createElement('canvas');
+      overlay.width = 1200; overlay.height = 40;
+      const ctx = overlay.getContext('2d');
+      drawCurlFrame(ctx, page, 1200, 40, 0.5, 120); // contact line at 540, roll to 660, shadow to 768
+      const at = (x) => [...ctx.getImageData(x, 20, 1, 1).data];
+      return { flat: at(100), bend: at(538), rollDark: at(545), rollLit: at(575), castNear: at(662), castFar: at(760), beyond: at(900) };
+    });
+    await r.close();
+    const grey = (p) => (p[0] + p[1] + p[2]) / 3;
+    assert.deepEqual(px.flat, [255, 255, 255, 255], 'the flat part is the page itself');
+    assert.ok(px.bend[3] === 255 && grey(px.bend) < 245, `the bend darkens the page: ${px.bend}`);
+    assert.equal(px.rollDark[3], 255, 'the roll is opaque');
+    assert.ok(grey(px.rollDark) < grey(px.rollLit) - 30, `the roll is lit like a cylinder: ${px.rollDark} / ${px.rollLit}`);
+    assert.ok(px.rollLit[0] >= px.rollLit[2], `the back of the paper is warm, not blue: ${px.rollLit}`);
+    assert.ok(px.castNear[3] > 40 && px.castNear[3] > px.castFar[3] + 30, `the cast shadow fades: ${px.castNear} / ${px.castFar}`);
+    assert.ok(px.castNear[0] > px.castNear[2], `the cast shadow is warm: ${px.castNear}`);
+    assert.equal(px.beyond[3], 0, 'beyond the shadow the page beneath shows through');
+  } finally {
+    await h.close();
   }
 });

@@ -20,15 +20,15 @@ async function reader(opts) {
 // are made back to back (as from a held key).
 async function turnSequence(page, { style, start, requests }) {
   await page.evaluate(async ([s, p]) => {
-    const { store } = await import('./store.js');
-    const { showPage } = await import('./render.js');
+    const { store } = await import('./core/store.js');
+    const { showPage } = await import('./view/page-view.js');
     store.data.settings.turnStyle = s;
     await showPage(p);
     document.getElementById('pageIndicator').classList.add('fade-out');
   }, [style, start]);
   await page.evaluate(async (dirs) => {
-    const { state } = await import('./state.js');
-    const { turnPage } = await import('./turn.js');
+    const { state } = await import('./core/state.js');
+    const { turnPage } = await import('./view/turn.js');
     const seen = [state.currentPage];
     window.__seen = seen;
     const watch = () => {
@@ -42,7 +42,7 @@ async function turnSequence(page, { style, start, requests }) {
   await waitIdle(page);
   return page.evaluate(async () => {
     cancelAnimationFrame(window.__watch);
-    const { state } = await import('./state.js');
+    const { state } = await import('./core/state.js');
     const host = document.getElementById('pageHost');
     return {
       seen: window.__seen.concat(window.__seen.at(-1) === state.currentPage ? [] : [state.currentPage]),
@@ -80,8 +80,8 @@ test('held turn requests: the latest wins and at most one is held', async () => 
     }
     // the progress entry holds the page turned to
     const progress = await r.page.evaluate(async () => {
-      const { store } = await import('./store.js');
-      const { state } = await import('./state.js');
+      const { store } = await import('./core/store.js');
+      const { state } = await import('./core/state.js');
       return [store.data.progress[state.docId].page, state.currentPage];
     });
     assert.equal(progress[0], progress[1]);
@@ -108,8 +108,8 @@ test('slide: the new view enters from the turn side while the old one leaves', a
     await openBook(r.page, { pages: 3 });
     for (const [dir, enter, exit] of [[1, 'turn-enter-next', 'turn-exit-next'], [-1, 'turn-enter-prev', 'turn-exit-prev']]) {
       const mid = await r.page.evaluate(async (d) => {
-        const { turnPage } = await import('./turn.js');
-        const { state } = await import('./state.js');
+        const { turnPage } = await import('./view/turn.js');
+        const { state } = await import('./core/state.js');
         const before = state.currentPage;
         document.documentElement.style.setProperty('--turn-ms', '2000ms');
         turnPage(d);
@@ -133,7 +133,7 @@ test('curl: works on snapshots and ends on a copy of the new view', async () => 
     await openBook(r.page, { pages: 3 });
     for (const [dir, lowerPage, finalPage] of [[1, 2, 2], [-1, 2, 1]]) {
       const mid = await r.page.evaluate(async (d) => {
-        const { turnPage } = await import('./turn.js');
+        const { turnPage } = await import('./view/turn.js');
         // long enough to look at the overlay on a busy machine
         document.documentElement.style.setProperty('--turn-ms', '2000ms');
         turnPage(d);
@@ -159,8 +159,8 @@ test('curl: works on snapshots and ends on a copy of the new view', async () => 
       assert.ok(near(await borderColour(r.page, '#pageHost canvas.base'), pageTint(lowerPage)), `lower view, dir ${dir}`);
       await waitIdle(r.page);
       const end = await r.page.evaluate(async () => {
-        const { renderCache } = await import('./render.js');
-        const { state } = await import('./state.js');
+        const { renderCache } = await import('./view/render.js');
+        const { state } = await import('./core/state.js');
         const host = document.getElementById('pageHost');
         const shown = host.querySelector('canvas.base');
         const cached = [...renderCache.entries.values()].some((e) => e.canvas === shown);
@@ -184,7 +184,7 @@ test('a turn begun in zone zoom ends on the full neighbouring page; a refused on
     await openBook(r.page, { pages: 2 });
     // Puts the view into the zone state as zone zoom mounts it.
     const enterZone = () => r.page.evaluate(async () => {
-      const { state } = await import('./state.js');
+      const { state } = await import('./core/state.js');
       const host = document.getElementById('pageHost');
       const base = host.querySelector('canvas.base');
       state.partZoom = 'top';
@@ -201,11 +201,11 @@ test('a turn begun in zone zoom ends on the full neighbouring page; a refused on
       host.replaceChildren(wrap);
     });
     const turn = (d) => r.page.evaluate(async (dir) => {
-      const { turnPage } = await import('./turn.js');
+      const { turnPage } = await import('./view/turn.js');
       await turnPage(dir);
     }, d);
     const hostState = () => r.page.evaluate(async () => {
-      const { state } = await import('./state.js');
+      const { state } = await import('./core/state.js');
       const host = document.getElementById('pageHost');
       return { zone: state.partZoom, hostClass: host.className, overflow: host.style.overflow, wraps: host.querySelectorAll('.part-zoom-wrap').length, page: state.currentPage };
     });
@@ -225,7 +225,7 @@ test('duration from --turn-ms; the style switch stores, labels and announces', a
   const r = await reader();
   try {
     const durations = await r.page.evaluate(async () => {
-      const { turnDurationMs } = await import('./turn.js');
+      const { turnDurationMs } = await import('./view/turn.js');
       const root = document.documentElement;
       const out = [turnDurationMs()];
       for (const v of ['120ms', '45.5ms', 'fast', 'initial']) {
@@ -246,8 +246,8 @@ test('duration from --turn-ms; the style switch stores, labels and announces', a
     ];
     for (const [before, after, label, toast] of cases) {
       const got = await r.page.evaluate(async (b) => {
-        const { store } = await import('./store.js');
-        const { turnStyle, applyTurnStyleLabel } = await import('./turn.js');
+        const { store } = await import('./core/store.js');
+        const { turnStyle, applyTurnStyleLabel } = await import('./view/turn-style.js');
         if (b === null) delete store.data.settings.turnStyle; else store.data.settings.turnStyle = b;
         applyTurnStyleLabel();
         const styleBefore = turnStyle();
@@ -277,9 +277,9 @@ test('a turn whose page fails to render keeps the view and the reader usable', a
   try {
     await openBook(r.page, { pages: 3 });
     const got = await r.page.evaluate(async () => {
-      const { state } = await import('./state.js');
-      const { renderCache } = await import('./render.js');
-      const { turnPage } = await import('./turn.js');
+      const { state } = await import('./core/state.js');
+      const { renderCache } = await import('./view/render.js');
+      const { turnPage } = await import('./view/turn.js');
       renderCache.clear();
       const doc = state.pdfDoc;
       const getPage = doc.getPage;
@@ -292,7 +292,7 @@ test('a turn whose page fails to render keeps the view and the reader usable', a
     });
     assert.deepEqual(got.afterFailure, [1, false]);
     await waitIdle(r.page);
-    assert.equal(await r.page.evaluate(async () => (await import('./state.js')).state.currentPage), 2);
+    assert.equal(await r.page.evaluate(async () => (await import('./core/state.js')).state.currentPage), 2);
     assert.deepEqual(r.errors, []);
     assert.ok(r.logs.some((l) => l.includes('page turn render failed')));
   } finally {

@@ -75,12 +75,14 @@ async function routeGeo(context, geo, seen) {
 }
 
 // Answers a catalogue request with a fixture: an object (served as JSON),
-// 'missing' (404) or 'broken' (a body that is not JSON).
+// 'missing' (404), 'broken' (a body that is not JSON) or { delayMs } (the real
+// catalogue, answered that much later).
 async function routeCatalogues(context, catalogues) {
   for (const [id, fixture] of Object.entries(catalogues)) {
     await context.route(`**/web/locales/${id}.json`, (route) => {
       if (fixture === 'missing') return route.fulfill({ status: 404, body: 'not found' });
       if (fixture === 'broken') return route.fulfill({ status: 200, contentType: 'application/json', body: '{"appName": "Dri' });
+      if (fixture?.delayMs) return new Promise((res) => { setTimeout(res, fixture.delayMs); }).then(() => route.continue());
       return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(fixture) });
     });
   }
@@ -148,5 +150,5 @@ export async function openReader(harness, {
 
 // Resolves when the page's start-up sequence has ended (completed or stopped).
 export function startupDone(page) {
-  return page.evaluate(() => import('./app.js').then((m) => m.startup));
+  return page.evaluate(() => import('./app.js').then((m) => m.start()));
 }

@@ -47,7 +47,7 @@ export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
 export async function openBook(page, { pages = 5, name = 'book.pdf', ...size } = {}) {
   const bytes = [...makePdf({ pages, ...size })];
   const ok = await page.evaluate(async ([b, n]) => {
-    const { openData } = await import('./open.js');
+    const { openData } = await import('./open/open.js');
     return openData(new Uint8Array(b), n, b.length);
   }, [bytes, name]);
   if (!ok) throw new Error('the test document did not open');
@@ -58,7 +58,7 @@ export async function openBook(page, { pages = 5, name = 'book.pdf', ...size } =
 export async function waitIdle(page) {
   // The wait's predicate must answer synchronously, so hand it the state.
   await page.evaluate(async () => {
-    window.__readerState = (await import('./state.js')).state;
+    window.__readerState = (await import('./core/state.js')).state;
   });
   await page.waitForFunction(() => !window.__readerState.animating, null, { polling: 20 });
 }

@@ -21,7 +21,7 @@ export function openBytes(page, name, bytes, type = 'application/pdf') {
   return page.evaluate(async ({ name, base64, type }) => {
     const bin = atob(base64);
     const data = Uint8Array.from(bin, (c) => c.charCodeAt(0));
-    const { openFile } = await import('./open.js');
+    const { openFile } = await import('./open/open.js');
     await openFile(new File([data], name, { type }));
   }, { name, base64: Buffer.from(bytes).toString('base64'), type });
 }
@@ -29,8 +29,8 @@ export function openBytes(page, name, bytes, type = 'application/pdf') {
 // The reader's document state, without the engine object.
 export function readerState(page) {
   return page.evaluate(async () => {
-    const { state } = await import('./state.js');
-    const { renderCache } = await import('./render.js');
+    const { state } = await import('./core/state.js');
+    const { renderCache } = await import('./view/render.js');
     const host = document.getElementById('pageHost');
     const base = host.querySelector('canvas.base');
     return {

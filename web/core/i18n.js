@@ -1,6 +1,9 @@
 // Localisation: chooses the interface language, loads its message catalogue
 // with English as the fallback, looks texts up by key, and writes them into
-// the elements bound by data-i18n* attributes.
+// the elements bound by data-i18n* attributes. Every applied language is
+// announced as the page event "locale-changed", on which the labels that code
+// writes refresh themselves.
+import { emit } from './events.js';
 
 export const LOCALE_IDS = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
 
@@ -48,7 +51,6 @@ export const CATALOGUE_DIR = './locales/';
 let locale = 'en';
 let strings = {};
 let fallbackStrings = {};
-let changeCb = null;
 let requestSeq = 0;
 
 const isLocaleId = (id) => LOCALE_IDS.includes(id);
@@ -159,15 +161,11 @@ export async function setLocale(loc, opts = {}) {
   document.documentElement.lang = langTag(id);
   document.documentElement.dir = RTL.has(id) ? 'rtl' : 'ltr';
   applyI18n();
-  if (!opts.silent && changeCb) changeCb(id);
+  emit('locale-changed', { locale: id, silent: Boolean(opts.silent) });
   return id;
 }
 
 export const getLocale = () => locale;
-
-export function onLocaleChange(cb) {
-  changeCb = cb;
-}
 
 // ---- lookup and binding ----
 

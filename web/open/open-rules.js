@@ -6,6 +6,8 @@ export const MAX_BYTES = 512 * MIB;       // largest document opened at all
 export const INLINE_OPEN_MAX = 64 * MIB;  // largest read through the local-file URL
 export const PDF_CHUNK_SIZE = 16 * MIB;   // one piece of a piecewise read
 export const LARGE_FILE_TOAST_MS = 6000;
+export const MIN_ZOOM = 0.5;
+export const MAX_ZOOM = 4;
 
 // Size in MiB rounded to a whole number, halves upward.
 export const sizeInMb = (bytes) => Math.round(bytes / MIB);
@@ -34,13 +36,15 @@ export const makeDocId = (name, bytes) => `${name}|${bytes}`;
 // The large-file notice: a fixed format, not a catalogue message.
 export const largeFileNotice = (name, bytes) => `${name} · ${sizeInMb(bytes)} MB…`;
 
-// Page and zoom to show for a document from its stored progress entry.
+// Page and zoom to show for a document from its stored progress entry. A
+// stored zoom outside 0.5 .. 4 (edited by hand, or imported) is brought into
+// that range rather than kept, which would make the view fail every time.
 export function restoreView(saved, numPages) {
   const page = Number(saved?.page);
   const zoom = Number(saved?.zoom);
   return {
     page: Number.isInteger(page) && page >= 1 && page <= numPages ? page : 1,
-    zoom: Number.isFinite(zoom) && zoom !== 0 ? zoom : 1,
+    zoom: Number.isFinite(zoom) && zoom !== 0 ? Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, zoom)) : 1,
   };
 }
 

@@ -26,14 +26,11 @@ function call(cmd, args) {
   return bridge.invoke(cmd, args === undefined ? {} : args);
 }
 
-// Any host call by name with named JSON arguments.
-export function invoke(cmd, args) {
-  return call(cmd, args);
-}
-
 // Subscribes fn(payload) to a host event; returns the unsubscribe function.
 // Events: "open-pdf" (payload: a path), "drag-enter" ({paths: [], position}),
-// "drag-leave" (null), "drag-drop" ({paths: [...], position: {x, y}}).
+// "drag-leave" (null), "drag-drop" ({paths: [...], position: {x, y}}),
+// "close-requested" (null: the window is about to close; a listener may
+// return a promise, which the host waits for briefly before closing).
 // In browser mode nothing is ever delivered.
 export function onHostEvent(name, fn) {
   if (!isHosted) return () => {};

@@ -1,9 +1,9 @@
 // The persistent store: one JSON document in memory (`store.data`), loaded
-// once at start-up and written back whole, 400 ms after the last change or at
-// once when the page is hidden. Hosted, the host keeps it in data.json;
-// in a plain browser it lives in local storage.
-import { isHosted, invoke } from './host.js';
-import { state } from './state.js';
+// once at start-up and written back whole, 400 ms after the last change, at
+// once when the page is hidden, and before the window closes. Hosted, the
+// host keeps it in data.json; in a plain browser it lives in local storage.
+// Other modules reach the document only through the accessors below.
+import { isHosted, loadData, saveData, onHostEvent } from './host.js';
 import {
   appendLangRequest, defaultData, importLegacy, isPlainObject, parseDocument, setMember,
 } from './store-data.js';
@@ -26,13 +26,13 @@ function localStore() {
 }
 
 async function readText() {
-  if (isHosted) return invoke('load_data');
+  if (isHosted) return loadData();
   return localStore()?.getItem(STORE_KEY) ?? '';
 }
 
 async function writeText(text) {
   if (isHosted) {
-    await invoke('save_data', { content: text });
+    await saveData(text);
     return;
   }
   const storage = localStore();
@@ -103,26 +103,62 @@ export const store = {
     }
   },
 
-  // The current document's progress entry, created empty when missing;
-  // null without a document.
-  docState() {
-    const id = state.docId;
-    if (!id) return null;
-    let entry = this.data.progress[id];
-    if (!isPlainObject(entry)) {
+  // ---- accessors
+
+  // A copy of the progress entry of a document, or undefined.
+  progressOf(docId) {
+    const entry = Object.hasOwn(this.data.progress, docId) ? this.data.progress[docId] : undefined;
+    return isPlainObject(entry) ? { ...entry } : undefined;
+  },
+
+  // The progress entry of a document, created empty when missing.
+  progressEntry(docId) {
+    let entry = this.data.progress[docId];
+    if (!Object.hasOwn(this.data.progress, docId) || !isPlainObject(entry)) {
       entry = {};
-      setMember(this.data.progress, id, entry);
+      setMember(this.data.progress, docId, entry);
     }
     return entry;
   },
 
-  // Records the current page, zoom and time for the current document.
-  saveProgress() {
-    const entry = this.docState();
-    if (!entry) return;
-    entry.page = state.currentPage;
-    entry.zoom = state.userZoom;
+  // Records a document's page, zoom and time; nothing without a document.
+  saveProgress(docId, page, zoom) {
+    if (!docId) return;
+    const entry = this.progressEntry(docId);
+    entry.page = page;
+    entry.zoom = zoom;
     entry.ts = Date.now();
+    this.save();
+  },
+
+  // The stored bookmark list of a document as stored (possibly not an array).
+  bookmarksOf(docId) {
+    return this.progressOf(docId)?.bookmarks;
+  },
+
+  // Replaces a document's bookmark list.
+  setBookmarks(docId, list) {
+    this.progressEntry(docId).bookmarks = list;
+    this.save();
+  },
+
+  // The recent list (the stored array itself; replace it with setRecents).
+  recents() {
+    return this.data.recents;
+  },
+
+  setRecents(list) {
+    this.data.recents = list;
+    this.save();
+  },
+
+  // A user setting, or undefined.
+  setting(name) {
+    return Object.hasOwn(this.data.settings, name) ? this.data.settings[name] : undefined;
+  },
+
+  setSetting(name, value) {
+    setMember(this.data.settings, name, value);
     this.save();
   },
 
@@ -133,12 +169,12 @@ export const store = {
   },
 };
 
-export const docState = () => store.docState();
-export const saveProgress = () => store.saveProgress();
-export const persistLangRequest = (entry) => store.persistLangRequest(entry);
-
-// Leaving or hiding the page writes at once instead of 400 ms later.
-window.addEventListener('pagehide', () => { store.flush(); });
-document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'hidden') store.flush();
-});
+// Writes at once when the page is left or hidden, and before the window
+// closes (the host waits for the returned promise, briefly).
+export function installStore() {
+  window.addEventListener('pagehide', () => { store.flush(); });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') store.flush();
+  });
+  onHostEvent('close-requested', () => store.flush());
+}

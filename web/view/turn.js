@@ -2,14 +2,14 @@
 // animated in, as a sideways slide with a cross-fade or as a paper curl.
 // Turns never overlap: while one runs, the latest further request is held
 // and carried out when it ends.
-import { state } from './state.js';
-import { store } from './store.js';
-import { showIndicator, showToast } from './ui.js';
-import { t } from './i18n.js';
-import { renderView, sizeHostTo, mountView, prerenderNeighbors } from './render.js';
-import { spreadActive, spreadStart } from './spread.js';
-import { updateRibbon } from './panels.js';
-import { cleanupPartZoomDom } from './zoom.js';
+import { state } from '../core/state.js';
+import { emit } from '../core/events.js';
+import { renderView, prerenderNeighbors } from './render.js';
+import { spreadActive, spreadStart } from './layout.js';
+import {
+  showIndicator, commitPage, clearZone, sizeHostTo, mountView, cleanupZoneDom, hostHasZone,
+} from './page-view.js';
+import { turnStyle } from './turn-style.js';
 import { drawCurlFrame, curlRollWidth, curlPosition } from './curl.js';
 
 export const DEFAULT_TURN_MS = 300;
@@ -44,23 +44,6 @@ export function turnDurationMs() {
   return Number.isFinite(ms) ? ms : DEFAULT_TURN_MS;
 }
 
-export function turnStyle() {
-  return store.data.settings.turnStyle === 'curl' ? 'curl' : 'slide';
-}
-
-export function applyTurnStyleLabel() {
-  const btn = document.getElementById('btnTurnStyle');
-  if (btn) btn.textContent = t(turnStyle() === 'curl' ? 'turnCurl' : 'turnSlide');
-}
-
-export function toggleTurnStyle() {
-  const next = turnStyle() === 'curl' ? 'slide' : 'curl';
-  store.data.settings.turnStyle = next;
-  store.save();
-  applyTurnStyleLabel();
-  showToast(t(next === 'curl' ? 'switchedCurl' : 'switchedSlide'));
-}
-
 // Turns to the next (dir 1) or previous (dir -1) view.
 export async function turnPage(dir) {
   if (!state.pdfDoc) return;
@@ -73,8 +56,6 @@ export async function turnPage(dir) {
     showIndicator();
     return;
   }
-  state.partZoom = null;
-  state.partZoomBaseCanvas = null;
   state.animating = true;
   let canvas;
   try {
@@ -92,9 +73,8 @@ export async function turnPage(dir) {
   }
   try {
     const outgoing = pageHost().querySelector('canvas.page-layer.base');
-    state.currentPage = target;
-    showIndicator();
-    store.saveProgress();
+    clearZone();
+    commitPage(target);
     if (turnStyle() === 'curl' && outgoing && outgoing !== canvas) {
       await animateCurl(dir, outgoing, canvas);
       finishTurn();
@@ -105,7 +85,7 @@ export async function turnPage(dir) {
     // The new view is current; show it plainly rather than leave the
     // reader stuck mid-turn.
     console.error('page turn animation failed', err);
-    mountStatic(canvas);
+    mountView(canvas);
     if (state.animating) finishTurn();
   }
 }
@@ -113,22 +93,13 @@ export async function turnPage(dir) {
 // Ends a turn and starts the request held meanwhile.
 export function finishTurn() {
   state.animating = false;
-  updateRibbon();
   prerenderNeighbors();
+  emit('turn-finished', { page: state.currentPage });
   if (pendingTurn !== 0) {
     const dir = pendingTurn;
     pendingTurn = 0;
     turnPage(dir);
   }
-}
-
-function mountStatic(canvas) {
-  cleanupPartZoomDom();
-  mountView(canvas);
-}
-
-function hasZoneState(host) {
-  return !!host.querySelector('.part-zoom-wrap') || /\bpart-(top|middle|bottom)\b/.test(host.className);
 }
 
 // The slide: the new view comes in from one side while the old one leaves
@@ -152,7 +123,7 @@ function slide(dir, outgoing, canvas) {
       canvas.classList.remove(...SLIDE_CLASSES);
       canvas.classList.add('base');
       // A turn begun in zone zoom leaves the zone's host state behind.
-      if (hasZoneState(host)) cleanupPartZoomDom();
+      if (hostHasZone()) cleanupZoneDom();
       // A direct show may have replaced the view meanwhile; size only our own.
       if (canvas.parentNode === host) sizeHostTo(canvas);
     } finally {
@@ -188,7 +159,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   // already is, so it is reused rather than copied a third time.
   const final = forward ? lower : moving;
 
-  mountStatic(lower);
+  mountView(lower);
   const overlay = blankCanvasLike(moving);
   overlay.className = 'curl-layer';
   pageHost().append(overlay);
@@ -210,7 +181,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
         // Forward, the final view is already mounted beneath the overlay;
         // leave it in place rather than take it out and attach it again.
         if (final.parentNode === pageHost()) overlay.remove();
-        else mountStatic(final);
+        else mountView(final);
       } finally {
         resolve();
       }

@@ -1,29 +1,19 @@
-// Page rendering: fits the current page to the stage, rasterises views at the
-// device-pixel ratio through the engine, keeps the last seven canvases in the
-// render cache, mounts the current view in the page host, renders neighbours
-// in the background and fits again after the window is resized.
-import { state } from './state.js';
-import { store } from './store.js';
-import { $, showIndicator } from './ui.js';
-import { spreadActive, spreadStart } from './spread.js';
-import { updateRibbon } from './panels.js';
-import { applyPartZoomView, cleanupPartZoomDom } from './zoom.js';
-import { focusReader } from './input.js';
+// Rasterising views: a page or a two-page spread drawn at the view scale and
+// the device-pixel ratio through the engine, kept in the render cache (the
+// last seven canvases), with the neighbours of the current view rendered in
+// the background.
+import { state } from '../core/state.js';
+import { spreadActive, spreadStart } from './layout.js';
 import { RenderCache, CACHE_LIMIT, pageKey, spreadKey } from './render-cache.js';
-import {
-  fitScale, fitColumns, pixelRatio, canvasSize, spreadSize, drawGutter, neighbourTargets,
-} from './view-geometry.js';
-
-export { CACHE_LIMIT, pageKey, spreadKey, zoneKey } from './render-cache.js';
+import { pixelRatio, canvasSize, spreadSize, drawGutter, neighbourTargets } from './geometry.js';
 
 export const PRERENDER_DELAY_MS = 60;
-export const RESIZE_DEBOUNCE_MS = 200;
 
 // The rendered canvases, shared by the page view, turns and zone zoom.
 export const renderCache = new RenderCache(CACHE_LIMIT);
 
-// The render generation. Renders begun under an older generation come back
-// empty; read it through state.renderSeq.
+// Starts a new render generation: renders begun under an older one come
+// back empty, and the cache is emptied.
 export function invalidateRenders() {
   state.renderSeq += 1;
   renderCache.clear();
@@ -32,22 +22,8 @@ export function invalidateRenders() {
 // The scale every view of the document is drawn at.
 export const viewScale = () => state.baseScale * state.userZoom;
 
-// Fits the current page to the stage.
-export async function computeBaseScale() {
-  const doc = state.pdfDoc;
-  const page = await doc.getPage(state.currentPage);
-  const { width, height } = page.getViewport({ scale: 1 });
-  const stage = $('stage');
-  state.baseScale = fitScale({
-    pageWidth: width,
-    pageHeight: height,
-    stageWidth: stage.clientWidth,
-    stageHeight: stage.clientHeight,
-    columns: fitColumns(spreadActive(), doc.numPages),
-  });
-}
-
-function makeCanvas(size) {
+// A page-layer canvas of the given backing and CSS size.
+export function makeCanvas(size) {
   const canvas = document.createElement('canvas');
   canvas.width = size.width;
   canvas.height = size.height;
@@ -123,48 +99,6 @@ export async function renderView(p) {
   return canvas;
 }
 
-// Sizes the page host to a view canvas.
-export function sizeHostTo(canvas) {
-  const host = $('pageHost');
-  host.style.width = canvas.style.width;
-  host.style.height = canvas.style.height;
-}
-
-// Puts canvas in the page host as the only, static view.
-export function mountView(canvas) {
-  const host = $('pageHost');
-  host.replaceChildren();
-  canvas.className = 'page-layer base';
-  canvas.style.transform = '';
-  sizeHostTo(canvas);
-  host.append(canvas);
-}
-
-function leaveZoneZoom() {
-  state.partZoom = null;
-  state.partZoomBaseCanvas = null;
-  cleanupPartZoomDom();
-}
-
-let showToken = 0;
-
-// Shows the view containing page num at once, without animation. Of two
-// shows in flight only the later one mounts its view.
-export async function showPage(num) {
-  leaveZoneZoom();
-  const page = spreadStart(num);
-  state.currentPage = page;
-  const token = ++showToken;
-  const canvas = await renderView(page);
-  if (!canvas || token !== showToken || state.currentPage !== page) return;
-  mountView(canvas);
-  updateRibbon();
-  showIndicator();
-  store.saveProgress();
-  prerenderNeighbors();
-  focusReader();
-}
-
 // Renders the views around the current one 60 ms from now, next view first.
 export function prerenderNeighbors() {
   const doc = state.pdfDoc;
@@ -184,33 +118,3 @@ export function prerenderNeighbors() {
     }
   }, PRERENDER_DELAY_MS);
 }
-
-// Fits the current view to the stage again, keeping an active zone.
-export async function refit() {
-  if (!state.pdfDoc) return;
-  const zone = state.partZoom;
-  invalidateRenders();
-  await computeBaseScale();
-  await showPage(state.currentPage);
-  if (zone) {
-    state.partZoom = zone;
-    state.partZoomBaseCanvas = null;
-    await applyPartZoomView();
-  }
-}
-
-let resizeTimer = null;
-
-function scheduleRefit() {
-  clearTimeout(resizeTimer);
-  resizeTimer = setTimeout(() => {
-    resizeTimer = null;
-    // A running turn owns the host; fit once it has finished.
-    if (state.animating) return scheduleRefit();
-    refit().catch((err) => console.warn('resize re-fit failed', err));
-  }, RESIZE_DEBOUNCE_MS);
-}
-
-window.addEventListener('resize', () => {
-  if (state.pdfDoc) scheduleRefit();
-});

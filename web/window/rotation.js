@@ -1,8 +1,11 @@
 // Portrait rotation, fullscreen and display switching. These come later;
 // for now every request is accepted and does nothing, and the rotate
 // button's label follows the (always upright) rotation.
-import { state } from './state.js';
-import { t } from './i18n.js';
+import { state } from '../core/state.js';
+import { on } from '../core/events.js';
+import { t } from '../core/i18n.js';
+import { $ } from '../core/dom.js';
+import { defineActions } from '../core/actions.js';
 
 const ROTATE_LABEL_KEYS = { 0: 'portrait', 90: 'portraitRight', 270: 'portraitLeft' };
 
@@ -14,7 +17,7 @@ export async function cycleRotation() {}
 
 // Refreshes btnRotate's label.
 export function applyRotateLabel() {
-  const btn = document.getElementById('btnRotate');
+  const btn = $('btnRotate');
   if (btn) btn.textContent = t(ROTATE_LABEL_KEYS[state.rotation] ?? 'portrait');
 }
 
@@ -30,3 +33,16 @@ export async function toggleMonitor() {}
 
 // Refreshes btnMonitor's visibility and label.
 export async function refreshMonitorButton() {}
+
+function refreshLabels() {
+  applyRotateLabel();
+  // The display query may take a while; the label follows when it answers.
+  Promise.resolve(refreshMonitorButton()).catch((err) => console.warn('monitor refresh failed', err));
+}
+
+export function installWindow() {
+  on('locale-changed', refreshLabels);
+  defineActions({
+    cycleRotation, toggleFullscreen, toggleMonitor, moveToPrimaryMonitor, moveToSecondaryMonitor,
+  });
+}

@@ -1,0 +1,40 @@
+// In-page events: how one part of the reader tells the others that something
+// happened. Commands are direct calls downward; news travels through here.
+// The names form a closed list, so a misspelt name fails loudly.
+import { runGuarded } from './guarded.js';
+
+// Every event the page knows, with its payload.
+export const EVENT_NAMES = Object.freeze([
+  'document-opened', // {doc, name, path, sizeBytes, saved}: a document's first view is up
+  'open-failed',     // {path}: opening a file by path failed
+  'view-shown',      // {page}: a view was mounted without animation
+  'turn-finished',   // {page}: a page turn ended and its view is mounted
+  'layout-changed',  // {zone}: the view was fitted again (zone: the zone shown before, or null)
+  'zoom-changed',    // {zoom}: the zoom level changed
+  'locale-changed',  // {locale}: a language was applied and the bound texts rewritten
+]);
+
+const known = new Set(EVENT_NAMES);
+const listeners = new Map();
+
+function checkName(name) {
+  if (!known.has(name)) throw new Error(`unknown page event: ${name}`);
+}
+
+// Subscribes fn(detail) to an event; returns the unsubscribe function.
+export function on(name, fn) {
+  checkName(name);
+  if (!listeners.has(name)) listeners.set(name, new Set());
+  listeners.get(name).add(fn);
+  return () => listeners.get(name)?.delete(fn);
+}
+
+// Calls every listener of an event in subscription order. A listener's
+// failure (thrown or rejected) is logged and never reaches the emitter or
+// the other listeners.
+export function emit(name, detail) {
+  checkName(name);
+  for (const fn of [...(listeners.get(name) ?? [])]) {
+    runGuarded(fn, detail, (err) => console.error('page event listener failed', name, err));
+  }
+}

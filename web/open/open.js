@@ -1,0 +1,227 @@
+// Every way of opening a document ends here: the open dialog and the browser
+// file picker, drops, paths handed over at launch or by a second launch, and
+// the `file` query parameter. The whole file is read into memory, handed to
+// the engine, and the document becomes current at its remembered page; then
+// "document-opened" lets the other subsystems do their follow-up work.
+import { state } from '../core/state.js';
+import { store } from '../core/store.js';
+import { emit } from '../core/events.js';
+import { t } from '../core/i18n.js';
+import { $ } from '../core/dom.js';
+import { showToast } from '../core/feedback.js';
+import { defineActions } from '../core/actions.js';
+import * as host from '../core/host.js';
+import { loadEngineDocument, releaseDocument } from '../core/engine.js';
+import { invalidateRenders } from '../view/render.js';
+import { showDocument } from '../view/page-view.js';
+import { setPreSpread } from '../view/layout.js';
+import { loadPdfBytes } from './bytes.js';
+import {
+  MAX_BYTES, LARGE_FILE_TOAST_MS, readMode, sizeInMb, nameFromPath, nameFromUrl, makeDocId,
+  largeFileNotice, restoreView, shouldToastResume, engineFailureKey, isPdfFile,
+} from './open-rules.js';
+
+const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
+
+// Opens are numbered as they are asked for. Once a later open has its bytes
+// in hand, an earlier one still loading is dropped at its next step: the
+// last document asked for wins, while a later request that is refused early
+// (too large, missing) cancels nothing.
+let lastTicket = 0;
+let claimedTicket = 0;
+const nextTicket = () => ++lastTicket;
+const claim = (ticket) => { claimedTicket = Math.max(claimedTicket, ticket); };
+const superseded = (ticket) => claimedTicket > ticket;
+
+function toastTooLarge(bytes) {
+  showToast(t('fileTooLarge', { mb: sizeInMb(bytes) }));
+}
+
+// Makes doc the current document; the previous one is destroyed, and renders
+// still running for it come back empty.
+function switchTo(doc, name, sizeBytes, path) {
+  const previous = state.pdfDoc;
+  invalidateRenders();
+  state.pdfDoc = doc;
+  state.docId = makeDocId(name, sizeBytes);
+  state.docName = name;
+  state.docPath = path;
+  setPreSpread(false);
+  $('docTitle').textContent = name;
+  if (previous && previous !== doc) releaseDocument(previous);
+}
+
+function showReader() {
+  $('startScreen').classList.add('closed');
+  $('topbar').classList.remove('hidden-doc');
+  for (const id of DOCUMENT_BUTTONS) $(id).disabled = false;
+}
+
+// Opens bytes already in memory; true when the document is on screen, false
+// after a failure message or when a later open took its place. `path` is
+// the file's path when it was opened through the host.
+export async function openData(source, name, sizeBytes, { ticket = nextTicket(), path = null } = {}) {
+  if (sizeBytes > MAX_BYTES) {
+    toastTooLarge(sizeBytes);
+    return false;
+  }
+  claim(ticket);
+  let doc;
+  try {
+    doc = await loadEngineDocument(source instanceof Uint8Array ? source : new Uint8Array(source));
+  } catch (err) {
+    if (superseded(ticket)) return false;
+    const key = engineFailureKey(err);
+    if (key !== 'encryptedPdf') console.error('pdf load failed', err);
+    showToast(t(key));
+    return false;
+  }
+  if (superseded(ticket)) {
+    releaseDocument(doc); // never shown: nothing else holds it
+    return false;
+  }
+  const current = () => state.pdfDoc === doc && !superseded(ticket);
+  let saved;
+  try {
+    switchTo(doc, name, sizeBytes, path);
+    // Read before the first show, which writes the new position.
+    saved = store.progressOf(state.docId);
+    const view = restoreView(saved, doc.numPages);
+    const shown = await showDocument(view.page, view.zoom);
+    if (!current()) return false;
+    if (!shown) throw new Error('first view was not shown');
+    showReader();
+    // Lets benchmarks and tests see when a document's first view went up.
+    performance.mark('document-shown', { detail: state.docId });
+  } catch (err) {
+    // A later open destroys this document under its first render; only a
+    // failure of the document still wanted is the reader's concern.
+    if (!current()) return false;
+    console.error('first view failed', err);
+    showToast(t('corruptPdf'));
+    return false;
+  }
+  emit('document-opened', { doc, name, path, sizeBytes, saved });
+  if (shouldToastResume(saved)) showToast(t('resumedPage', { page: state.currentPage }));
+  return true;
+}
+
+// Opens a file by path (hosted mode). Reports every failure itself.
+export async function openPath(path) {
+  const ticket = nextTicket();
+  const name = nameFromPath(path);
+  try {
+    const sizeBytes = await host.pdfFileSize(path);
+    if (!Number.isSafeInteger(sizeBytes) || sizeBytes < 0) throw new Error(`bad file size: ${sizeBytes}`);
+    if (readMode(sizeBytes) === 'tooLarge') {
+      toastTooLarge(sizeBytes);
+      return;
+    }
+    if (readMode(sizeBytes) === 'chunked') {
+      showToast(largeFileNotice(name, sizeBytes), LARGE_FILE_TOAST_MS);
+    }
+    const bytes = await loadPdfBytes(path, sizeBytes);
+    if (superseded(ticket)) return;
+    await openData(bytes, name, sizeBytes, { ticket, path });
+  } catch (err) {
+    console.error('open failed', err);
+    // A later document is on its way: this failure no longer concerns the
+    // reader, though the file's recent entry still goes.
+    if (!superseded(ticket)) showToast(t('openFailed', { name }));
+    emit('open-failed', { path });
+  }
+}
+
+// Opens a browser file object (file input, browser drop).
+export async function openFile(file) {
+  if (!file) return;
+  if (!isPdfFile(file)) {
+    showToast(t('pdfOnly'));
+    return;
+  }
+  // Refuse before reading a huge file into memory.
+  if (file.size > MAX_BYTES) {
+    toastTooLarge(file.size);
+    return;
+  }
+  const ticket = nextTicket();
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (err) {
+    // A file that vanished or lost its permission since it was chosen.
+    console.error('file read failed', err);
+    showToast(t('openFailed', { name: file.name }));
+    return;
+  }
+  if (superseded(ticket)) return;
+  await openData(bytes, file.name, file.size, { ticket });
+}
+
+// The path a native dialog answered with, or null when it was cancelled.
+function dialogPath(result) {
+  if (typeof result === 'string') return result || null;
+  const path = result?.path ?? (Array.isArray(result) ? result[0] : null);
+  return typeof path === 'string' && path ? path : null;
+}
+
+// Asks for a PDF and opens it: the native dialog in hosted mode, the browser
+// file picker otherwise or when the dialog fails.
+export async function pickAndOpen() {
+  if (host.isHosted) {
+    let path;
+    try {
+      path = dialogPath(await host.pickPdf({ title: t('dialogOpenPdf') }));
+    } catch (err) {
+      console.warn('native dialog failed, fallback', err);
+      $('fileInput').click();
+      return;
+    }
+    if (path) await openPath(path);
+    return;
+  }
+  $('fileInput').click();
+}
+
+// ---- launch queue: paths handed over before start-up has finished wait here
+
+let launchReady = false;
+const pendingLaunchPaths = [];
+
+export function queueLaunchPath(path) {
+  if (typeof path !== 'string' || !path) return;
+  if (launchReady) openPath(path);
+  else pendingLaunchPaths.push(path);
+}
+
+export async function flushPendingLaunchPaths() {
+  launchReady = true;
+  while (pendingLaunchPaths.length) await openPath(pendingLaunchPaths.shift());
+}
+
+// Start-up steps of opening: the path given at launch and those queued
+// meanwhile (hosted), then the `file` query parameter (a debugging aid).
+export async function startOpening() {
+  if (host.isHosted) {
+    try {
+      queueLaunchPath(await host.takeLaunchPdf());
+    } catch (err) {
+      console.warn('launch pdf failed', err);
+    }
+    await flushPendingLaunchPaths();
+  }
+  const url = new URLSearchParams(location.search).get('file');
+  if (!url) return;
+  try {
+    const body = new Uint8Array(await (await fetch(url)).arrayBuffer());
+    await openData(body, nameFromUrl(url), body.byteLength);
+  } catch (err) {
+    console.warn('autoload failed', err);
+  }
+}
+
+// Listens for paths handed over by later launches and registers the open action.
+export function installOpen() {
+  host.onHostEvent('open-pdf', queueLaunchPath);
+  defineActions({ pickAndOpen });
+}
