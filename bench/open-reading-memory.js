@@ -10,13 +10,13 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { sleep, startHost } from '../tests/support/host-driver.js';
-import { buildScanPdf } from '../tests/support/pdf-fixtures.js';
+import { buildPdf } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
 
 const PAGES = Number(process.argv[2] ?? 30);
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-scan-'));
 const path = join(dir, 'scans.pdf');
-writeFileSync(path, buildScanPdf({ pages: PAGES }));
+writeFileSync(path, buildPdf({ look: 'scan', pages: PAGES, width: 612, height: 842 }));
 const host = await startHost({ args: [path] });
 try {
   while (!(await host.run(() => performance.getEntriesByName('document-shown').length))) await sleep(100);

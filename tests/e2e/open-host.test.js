@@ -10,7 +10,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { startHost, runHost, hostEnv, sleep, ARTIFACTS } from '../support/host-driver.js';
-import { buildPdf, damagedPdf, writeEncrypted, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
+import { buildPdf, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
+import { REFUSALS, writeRefusals } from '../support/refusals.js';
 
 const MIB = 1048576;
 let dir;
@@ -18,10 +19,7 @@ let dir;
 before(() => {
   dir = mkdtempSync(join(tmpdir(), 'driftleaf-open-e2e-'));
   writeFileSync(join(dir, 'book.pdf'), buildPdf({ pages: 12, title: 'A quiet book' }));
-  writeFileSync(join(dir, 'damaged.pdf'), damagedPdf());
-  writeFileSync(join(dir, 'notes.txt'), 'plain text, not a document\n');
-  writeEncrypted(join(dir, 'book.pdf'), join(dir, 'locked.pdf'));
-  writeSparsePdf(join(dir, 'huge.pdf'), 512 * MIB + 1);
+  writeRefusals(dir, join(dir, 'book.pdf'));
 });
 
 after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
@@ -184,14 +182,7 @@ test('refused documents leave the current one on screen at its page', async () =
     await until(host, (r) => r.shown.length === 1);
     await host.run(async () => (await import('./view/page-view.js')).showPage(5));
     const before = await reader(host);
-    const cases = [
-      ['locked.pdf', 'Encrypted PDFs are not supported yet'],
-      ['damaged.pdf', 'Cannot open: file is corrupt or not a valid PDF'],
-      ['missing.pdf', 'Cannot open missing.pdf: missing or unreadable'],
-      ['notes.txt', 'Cannot open notes.txt: missing or unreadable'],
-      ['huge.pdf', 'Cannot open: exceeds 512MB limit (current 512MB)'],
-    ];
-    for (const [name, toast] of cases) {
+    for (const { name, hosted: toast } of REFUSALS.filter((x) => x.hosted)) {
       const after = await host.run(async (path) => {
         const { openPath } = await import('./open/open.js');
         await openPath(path);

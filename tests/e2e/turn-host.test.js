@@ -3,6 +3,7 @@
 // the page turned to. A screenshot is taken in the middle of a curl.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -18,6 +19,14 @@ async function pressKey(host, key) {
   const res = await fetch(url, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
   if (!res.ok) throw new Error(`key press failed: ${res.status} ${await res.text()}`);
 }
+
+// The colour of one pixel of a PNG file, read with ImageMagick.
+function pngPixel(file, x, y) {
+  const out = execFileSync('convert', [file, '-format', `%[fx:int(255*p{${x},${y}}.r)],%[fx:int(255*p{${x},${y}}.g)],%[fx:int(255*p{${x},${y}}.b)]`, 'info:'], { encoding: 'utf8' });
+  return out.trim().split(',').map(Number);
+}
+
+const nearTint = (rgb, num) => rgb.every((v, i) => Math.abs(v - pageTint(num)[i] * 255) < 16);
 
 async function readerState(host) {
   return host.run(async () => {
@@ -79,11 +88,18 @@ test('a real key press turns the page with both styles and the progress follows'
       const host = document.getElementById('pageHost');
       await new Promise((resolve) => { const poll = () => (host.querySelector('.curl-layer') ? resolve() : requestAnimationFrame(poll)); poll(); });
       await new Promise((resolve) => { setTimeout(resolve, 700); });
-      return [...host.children].map((c) => c.className);
+      const r = host.getBoundingClientRect();
+      return { layers: [...host.children].map((c) => c.className), left: r.left, right: r.right, mid: r.top + r.height / 2, dpr: devicePixelRatio };
     });
-    assert.deepEqual(mid, ['page-layer base', 'curl-layer']);
+    assert.deepEqual(mid.layers, ['page-layer base', 'curl-layer']);
     const shot = await host.screenshot(join(ARTIFACTS, 'turn-mid-curl.png'));
-    assert.ok(readFileSync(shot).length > 1000);
+    // On screen mid-curl: the flat part of page 3 still on the left, page 4
+    // already uncovered on the right.
+    const y = Math.round(mid.mid * mid.dpr);
+    const left = pngPixel(shot, Math.round((mid.left + 6) * mid.dpr), y);
+    const right = pngPixel(shot, Math.round((mid.right - 6) * mid.dpr), y);
+    assert.ok(nearTint(left, 3), `page 3 on the left mid-curl: ${left}`);
+    assert.ok(nearTint(right, 4), `page 4 on the right mid-curl: ${right}`);
     assert.ok(await eventually(async () => !(await readerState(host)).animating, 15000));
     await host.run(() => document.documentElement.style.removeProperty('--turn-ms'));
     assert.equal((await readerState(host)).page, 4);

@@ -3,7 +3,7 @@
 // must fail).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { startHarness, openReader, startupDone } from '../support/browser.js';
 
 let h;
@@ -124,14 +124,13 @@ test('choosing a language applies it everywhere, sets tag and direction, and is 
 });
 
 test('lookups: parameters, missing keys and the English fallback', async () => {
-  const r = await openReader(h, { languages: ['fr-FR'] });
+  const r = await openReader(h, { languages: ['fr-FR'], catalogues: { fr: { zoomLabel: 'Zoom {pct} % ({pct})', tagline: '' } } });
   try {
     const got = await r.page.evaluate(async () => {
       const { t } = await import('./core/i18n.js');
-      return [t('zoomLabel', { pct: 150 }), t('zoomLabel', { other: 1 }), t('noSuchKey'), t('hintOverlayTitle')];
+      return [t('zoomLabel', { pct: 150 }), t('zoomLabel', { other: 1 }), t('noSuchKey'), t('hintOverlayTitle'), t('tagline')];
     });
-    const fr = JSON.parse(readFileSync(new URL('../../web/locales/fr.json', import.meta.url), 'utf8'));
-    assert.deepEqual(got, [fr.zoomLabel.replace('{pct}', '150'), fr.zoomLabel, 'noSuchKey', 'Shortcuts']);
+    assert.deepEqual(got, ['Zoom 150 % (150)', 'Zoom {pct} % ({pct})', 'noSuchKey', 'Shortcuts', '']);
   } finally {
     await r.close();
   }

@@ -6,21 +6,20 @@ import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHarness, openReader } from '../support/browser.js';
-import { buildPdf, damagedPdf, writeEncrypted } from '../support/pdf-fixtures.js';
+import { buildPdf } from '../support/pdf-fixtures.js';
+import { REFUSALS, writeRefusals } from '../support/refusals.js';
 import { recordToasts, toasts, openBytes, readerState, waitShown } from '../support/reader-page.js';
 
 let harness;
 let dir;
 const book = buildPdf({ pages: 5, title: 'Book' });
 const other = buildPdf({ pages: 3, title: 'Other' });
-let encrypted;
 
 before(async () => {
   harness = await startHarness();
   dir = mkdtempSync(join(tmpdir(), 'driftleaf-open-'));
   writeFileSync(join(dir, 'plain.pdf'), book);
-  writeEncrypted(join(dir, 'plain.pdf'), join(dir, 'locked.pdf'));
-  encrypted = readFileSync(join(dir, 'locked.pdf'));
+  writeRefusals(dir, join(dir, 'plain.pdf'));
 });
 
 after(async () => {
@@ -128,11 +127,11 @@ test('resume at the stored page and zoom', async () => {
       // The view is drawn at the fitted scale times the zoom.
       assert.equal(parseInt(s.canvas.cssHeight, 10), Math.floor(792 * s.baseScale * c.zoom));
       assert.equal(await r.page.evaluate(() => document.getElementById('pageIndicator').textContent), `${c.page} / 5`);
-      await r.page.waitForTimeout(150); // the follow-up work runs after the first view
+      // The progress entry is written 400 ms later with page, zoom and time;
+      // by then any toast of the open has long been shown.
+      await r.page.waitForFunction(() => window.__storeWrites.length > 0);
       const shown = await toasts(r.page);
       assert.deepEqual(shown, c.toast ? [c.toast] : [], JSON.stringify(c.saved));
-      // The progress entry is written 400 ms later with page, zoom and time.
-      await r.page.waitForFunction(() => window.__storeWrites.length > 0);
       const written = JSON.parse((await r.storeWrites()).at(-1).text).progress[id];
       assert.equal(written.page, c.page);
       assert.equal(written.zoom, c.zoom);
@@ -150,17 +149,10 @@ test('refused documents leave the current one on screen at its page', async () =
     await r.page.evaluate(async () => (await import('./view/page-view.js')).showPage(4));
     const before = await readerState(r.page);
     await recordToasts(r.page);
-    const cases = [
-      { name: 'locked.pdf', bytes: encrypted, toast: 'Encrypted PDFs are not supported yet' },
-      { name: 'damaged.pdf', bytes: damagedPdf(), toast: 'Cannot open: file is corrupt or not a valid PDF' },
-      { name: 'empty.pdf', bytes: Buffer.alloc(0), toast: 'Cannot open: file is corrupt or not a valid PDF' },
-      { name: 'notes.pdf', bytes: Buffer.from('just text, no PDF'), toast: 'Cannot open: file is corrupt or not a valid PDF' },
-      { name: 'notes.txt', bytes: Buffer.from('%PDF-1.7'), type: 'text/plain', toast: 'PDF files only' },
-    ];
-    for (const c of cases) {
+    for (const c of REFUSALS.filter((x) => x.browser)) {
       await r.page.evaluate(() => { window.__toasts = []; });
-      await openBytes(r.page, c.name, c.bytes, c.type);
-      assert.deepEqual(await toasts(r.page), [c.toast], c.name);
+      await openBytes(r.page, c.name, readFileSync(join(dir, c.name)), c.type);
+      assert.deepEqual(await toasts(r.page), [c.browser], c.name);
       const now = await readerState(r.page);
       assert.equal(now.docId, before.docId, c.name);
       assert.equal(now.currentPage, 4, c.name);

@@ -31,8 +31,12 @@ async function turnSequence(page, { style, start, requests }) {
     const { turnPage } = await import('./view/turn.js');
     const seen = [state.currentPage];
     window.__seen = seen;
+    window.__indicatorShown = false;
+    const indicator = document.getElementById('pageIndicator');
     const watch = () => {
       if (seen[seen.length - 1] !== state.currentPage) seen.push(state.currentPage);
+      // Seen on any frame: on a slow machine the turns can outlast its 2.5 s.
+      if (!indicator.classList.contains('fade-out')) window.__indicatorShown = true;
       window.__watch = requestAnimationFrame(watch);
     };
     watch();
@@ -46,7 +50,7 @@ async function turnSequence(page, { style, start, requests }) {
     const host = document.getElementById('pageHost');
     return {
       seen: window.__seen.concat(window.__seen.at(-1) === state.currentPage ? [] : [state.currentPage]),
-      indicatorShown: !document.getElementById('pageIndicator').classList.contains('fade-out'),
+      indicatorShown: window.__indicatorShown || !document.getElementById('pageIndicator').classList.contains('fade-out'),
       sameView: host.querySelector('canvas.base') === window.__before,
       layers: [...host.children].map((c) => c.className),
     };

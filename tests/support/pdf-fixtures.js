@@ -1,7 +1,7 @@
-// Writes small but real PDF documents for tests and benchmarks: pages with
-// Latin text, a line of Chinese text (a CID font that needs the engine's
-// CMaps), a colour image, and optionally a JPEG 2000 image. Also sparse and
-// damaged files. Nothing here is committed as a binary fixture.
+// Writes small but real PDF documents for tests and benchmarks, through one
+// builder with three page looks (text and images, tinted numbered pages,
+// scanned pages), and sparse and damaged files. Nothing here is committed as
+// a binary fixture.
 import { deflateSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import {
@@ -48,43 +48,109 @@ export function jpxImage(w = 800, h = 600) {
   }
 }
 
-// Builds a PDF. pageSizes gives each page's [width, height] (default Letter);
-// `jpx` (from jpxImage) is shown on every page.
-export function buildPdf({ pages = 3, pageSizes, jpx = null, title = 'Driftleaf test' } = {}) {
-  const sizes = pageSizes ?? Array.from({ length: pages }, () => [612, 792]);
+// Page colours of the "tinted" look cycle through these (r, g, b in 0..1).
+const TINTS = [
+  [0.85, 0.35, 0.30],
+  [0.30, 0.55, 0.85],
+  [0.35, 0.70, 0.40],
+  [0.80, 0.65, 0.25],
+  [0.55, 0.40, 0.75],
+];
+
+export const pageTint = (num) => TINTS[(num - 1) % TINTS.length];
+
+// How pages look. Each look's setup adds the objects its pages share and
+// returns what page(n, width, height) needs; page adds its own objects and
+// returns the content stream and the resource dictionary.
+const LOOKS = {
+  // Latin text, a line of Chinese (a CID font that needs the engine's
+  // CMaps), a colour image, and optionally a JPEG 2000 image.
+  text: {
+    setup(add, { jpx, title, count }) {
+      const helv = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
+      const cidDesc = add('<< /Type /FontDescriptor /FontName /STSong-Light /Flags 6 /FontBBox [-25 -254 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 880 /StemV 93 >>');
+      const cid = add(`<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 4 >> /FontDescriptor ${cidDesc} 0 R /DW 1000 >>`);
+      const cjk = add(`<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H /DescendantFonts [${cid} 0 R] >>`);
+      const img = add(stream('/Type /XObject /Subtype /Image /Width 96 /Height 64 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode', deflateSync(gradientPixels(96, 64, 0))));
+      const jpxObj = jpx ? add(stream(`/Type /XObject /Subtype /Image /Width ${jpx.width} /Height ${jpx.height} /Filter /JPXDecode`, jpx.data)) : 0;
+      const xobjects = `/Im1 ${img} 0 R` + (jpx ? ` /Im2 ${jpxObj} 0 R` : '');
+      return { helv, cjk, xobjects, jpx, title, count };
+    },
+    page(c, n, pw, ph) {
+      const lines = [
+        'BT /F1 36 Tf 60 ' + (ph - 90) + ' Td ' + pdfString(`Page ${n}`) + ' Tj ET',
+        'BT /F1 13 Tf 60 ' + (ph - 130) + ' Td 18 TL',
+        ...['The quick brown fox jumps over the lazy dog.', `${c.title}, page ${n} of ${c.count}.`, 'Pack my box with five dozen liquor jugs.']
+          .map((l) => `${pdfString(l)} '`),
+        'ET',
+        `BT /F2 22 Tf 60 ${ph - 230} Td <${utf16Hex(CJK_LINE)}> Tj ET`,
+        `q ${pw - 120} 0 0 ${Math.round((pw - 120) * 0.4)} 60 ${Math.round(ph * 0.25)} cm /Im1 Do Q`,
+        c.jpx ? `q ${pw - 120} 0 0 ${Math.round((pw - 120) * 0.75)} 60 40 cm /Im2 Do Q` : '',
+      ];
+      return { content: lines.join('\n'), resources: `/Font << /F1 ${c.helv} 0 R /F2 ${c.cjk} 0 R >> /XObject << ${c.xobjects} >>` };
+    },
+  },
+  // Each page shows its number large on a tinted band, so screenshots and
+  // pixel reads can tell pages apart.
+  tinted: {
+    setup(add) {
+      return { font: add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>') };
+    },
+    page(c, n, pw, ph) {
+      const [r, g, b] = pageTint(n);
+      const content = [
+        `${r} ${g} ${b} rg 0 0 ${pw} ${ph} re f`,
+        `1 1 1 rg 40 40 ${pw - 80} ${ph - 80} re f`,
+        `${r} ${g} ${b} rg BT /F1 ${Math.round(ph / 4)} Tf 60 ${Math.round(ph / 2)} Td (${n}) Tj ET`,
+      ].join('\n');
+      return { content, resources: `/Font << /F1 ${c.font} 0 R >>` };
+    },
+  },
+  // Like a scanned book: every page is one unique full-page RGB image of
+  // scan.width x scan.height pixels (each decodes to width * height * 4 bytes).
+  scan: {
+    setup(add, { scan }) {
+      return { add, ...scan };
+    },
+    page(c, n, pw, ph) {
+      const { width, height } = c;
+      const px = Buffer.alloc(width * height * 3);
+      for (let y = 0; y < height; y++) {
+        for (let x = 0; x < width; x++) {
+          const i = (y * width + x) * 3;
+          px[i] = (x + (n - 1) * 37) & 255;
+          px[i + 1] = (y + (n - 1) * 11) & 255;
+          px[i + 2] = (x ^ y ^ (n - 1)) & 255;
+        }
+      }
+      const img = c.add(stream(`/Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode`, deflateSync(px)));
+      return { content: `q ${pw} 0 0 ${ph} 0 0 cm /Im Do Q`, resources: `/XObject << /Im ${img} 0 R >>` };
+    },
+  },
+};
+
+// Builds a PDF of `pages` pages in one of the looks above. pageSizes gives
+// each page's [width, height] in points (default: width x height, Letter);
+// `jpx` (from jpxImage) is shown on every page of the text look; `scan`
+// sizes the images of the scan look.
+export function buildPdf({
+  pages = 3, pageSizes, look = 'text', width = 612, height = 792, jpx = null, title = 'Driftleaf test',
+  scan = { width: 1600, height: 2200 },
+} = {}) {
+  const sizes = pageSizes ?? Array.from({ length: pages }, () => [width, height]);
   const objects = []; // index i holds object i + 1 as a Buffer
   const add = (body) => { objects.push(Buffer.isBuffer(body) ? body : Buffer.from(body, 'latin1')); return objects.length; };
-
   const catalog = add('');
   const pagesObj = add('');
-  const helv = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
-  const cidDesc = add('<< /Type /FontDescriptor /FontName /STSong-Light /Flags 6 /FontBBox [-25 -254 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 880 /StemV 93 >>');
-  const cid = add(`<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 4 >> /FontDescriptor ${cidDesc} 0 R /DW 1000 >>`);
-  const cjk = add(`<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H /DescendantFonts [${cid} 0 R] >>`);
-  const w = 96; const h = 64;
-  const img = add(stream(`/Type /XObject /Subtype /Image /Width ${w} /Height ${h} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode`, deflateSync(gradientPixels(w, h, 0))));
-  const jpxObj = jpx ? add(stream(`/Type /XObject /Subtype /Image /Width ${jpx.width} /Height ${jpx.height} /Filter /JPXDecode`, jpx.data)) : 0;
-
-  const kids = [];
-  sizes.forEach(([pw, ph], i) => {
-    const n = i + 1;
-    const lines = [
-      'BT /F1 36 Tf 60 ' + (ph - 90) + ' Td ' + pdfString(`Page ${n}`) + ' Tj ET',
-      'BT /F1 13 Tf 60 ' + (ph - 130) + ' Td 18 TL',
-      ...['The quick brown fox jumps over the lazy dog.', `${title}, page ${n} of ${sizes.length}.`, 'Pack my box with five dozen liquor jugs.']
-        .map((l) => `${pdfString(l)} '`),
-      'ET',
-      `BT /F2 22 Tf 60 ${ph - 230} Td <${utf16Hex(CJK_LINE)}> Tj ET`,
-      `q ${pw - 120} 0 0 ${Math.round((pw - 120) * 0.4)} 60 ${Math.round(ph * 0.25)} cm /Im1 Do Q`,
-      jpx ? `q ${pw - 120} 0 0 ${Math.round((pw - 120) * 0.75)} 60 40 cm /Im2 Do Q` : '',
-    ];
-    const content = add(stream('', Buffer.from(lines.join('\n'), 'latin1')));
-    const xobjects = `/Im1 ${img} 0 R` + (jpx ? ` /Im2 ${jpxObj} 0 R` : '');
-    kids.push(add(`<< /Type /Page /Parent ${pagesObj} 0 R /MediaBox [0 0 ${pw} ${ph}] /Contents ${content} 0 R /Resources << /Font << /F1 ${helv} 0 R /F2 ${cjk} 0 R >> /XObject << ${xobjects} >> >> >>`));
+  const { setup, page } = LOOKS[look];
+  const shared = setup(add, { jpx, title, count: sizes.length, scan });
+  const kids = sizes.map(([pw, ph], i) => {
+    const { content, resources } = page(shared, i + 1, pw, ph);
+    const contentObj = add(stream('', Buffer.from(content, 'latin1')));
+    return add(`<< /Type /Page /Parent ${pagesObj} 0 R /MediaBox [0 0 ${pw} ${ph}] /Contents ${contentObj} 0 R /Resources << ${resources} >> >>`);
   });
   objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${pagesObj} 0 R >>`, 'latin1');
   objects[pagesObj - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`, 'latin1');
-
   return assemblePdf(objects, catalog);
 }
 
@@ -106,33 +172,6 @@ export function assemblePdf(objects, catalog) {
     `trailer\n<< /Size ${objects.length + 1} /Root ${catalog} 0 R >>\nstartxref\n${offset}\n%%EOF\n`].join('');
   parts.push(Buffer.from(xref, 'latin1'));
   return Buffer.concat(parts);
-}
-
-// A PDF like a scanned book: every page is one unique full-page RGB image
-// of width x height pixels (each decodes to width * height * 4 bytes).
-export function buildScanPdf({ pages = 30, width = 1600, height = 2200 } = {}) {
-  const objects = [];
-  const add = (body) => { objects.push(Buffer.isBuffer(body) ? body : Buffer.from(body, 'latin1')); return objects.length; };
-  const catalog = add('');
-  const tree = add('');
-  const kids = [];
-  for (let p = 0; p < pages; p++) {
-    const px = Buffer.alloc(width * height * 3);
-    for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        const i = (y * width + x) * 3;
-        px[i] = (x + p * 37) & 255;
-        px[i + 1] = (y + p * 11) & 255;
-        px[i + 2] = (x ^ y ^ p) & 255;
-      }
-    }
-    const img = add(stream(`/Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode`, deflateSync(px)));
-    const content = add(stream('', Buffer.from('q 612 0 0 842 0 0 cm /Im Do Q', 'latin1')));
-    kids.push(add(`<< /Type /Page /Parent ${tree} 0 R /MediaBox [0 0 612 842] /Contents ${content} 0 R /Resources << /XObject << /Im ${img} 0 R >> >> >>`));
-  }
-  objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${tree} 0 R >>`, 'latin1');
-  objects[tree - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${pages} >>`, 'latin1');
-  return assemblePdf(objects, catalog);
 }
 
 // Writes a valid PDF of exactly `bytes` bytes as a sparse file: the objects

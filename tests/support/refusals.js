@@ -1,0 +1,31 @@
+// Files the reader must refuse, with the toast each gets when opened in the
+// browser (as a picked file) and in the real program (by path). A mode whose
+// column is absent does not apply (a browser file has no path to be missing,
+// a path has no file type). Shared by the browser and the hosted open tests.
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { damagedPdf, writeEncrypted, writeSparsePdf } from './pdf-fixtures.js';
+
+const CORRUPT = 'Cannot open: file is corrupt or not a valid PDF';
+const MIB = 1048576;
+
+export const REFUSALS = [
+  { name: 'locked.pdf', browser: 'Encrypted PDFs are not supported yet', hosted: 'Encrypted PDFs are not supported yet' },
+  { name: 'damaged.pdf', bytes: damagedPdf(), browser: CORRUPT, hosted: CORRUPT },
+  { name: 'empty.pdf', bytes: Buffer.alloc(0), browser: CORRUPT, hosted: CORRUPT },
+  { name: 'notes.pdf', bytes: Buffer.from('just text, no PDF'), browser: CORRUPT, hosted: CORRUPT },
+  { name: 'notes.txt', bytes: Buffer.from('plain text, not a document\n'), hosted: 'Cannot open notes.txt: missing or unreadable' },
+  { name: 'typed.txt', bytes: Buffer.from('%PDF-1.7'), type: 'text/plain', browser: 'PDF files only' },
+  { name: 'missing.pdf', hosted: 'Cannot open missing.pdf: missing or unreadable' },
+  { name: 'huge.pdf', hosted: 'Cannot open: exceeds 512MB limit (current 512MB)' },
+];
+
+// Writes every refusal's file into dir (the encrypted one made from
+// `plainPdf`, a path to a readable PDF); missing.pdf stays missing.
+export function writeRefusals(dir, plainPdf) {
+  for (const r of REFUSALS) {
+    if (r.bytes) writeFileSync(join(dir, r.name), r.bytes);
+  }
+  writeEncrypted(plainPdf, join(dir, 'locked.pdf'));
+  writeSparsePdf(join(dir, 'huge.pdf'), 512 * MIB + 1);
+}
