@@ -110,8 +110,6 @@ test('the Open button asks with the native dialog and opens the choice', async (
     let win = await dialogWindow();
     xdotool('windowactivate', '--sync', win);
     xdotool('key', '--clearmodifiers', 'Escape');
-    await sleep(500);
-    assert.deepEqual((await reader(host)).shown, [], 'cancelling opens nothing');
 
     await click(host, '#btnStartOpen');
     win = await dialogWindow();
@@ -121,7 +119,9 @@ test('the Open button asks with the native dialog and opens the choice', async (
     xdotool('type', '--delay', '5', path);
     await sleep(300);
     xdotool('key', '--clearmodifiers', 'Return');
-    const s = await until(host, (r) => r.shown.length === 1);
+    const s = await until(host, (r) => r.shown.length >= 1);
+    // The one document shown is the chosen one: cancelling opened nothing.
+    assert.deepEqual(s.shown.map((id) => id.split('|')[0]), ['book.pdf'], 'cancelling opens nothing');
     assert.equal(s.title, 'book.pdf');
     const closed = await host.run(() => document.getElementById('startScreen').classList.contains('closed'));
     assert.equal(closed, true);

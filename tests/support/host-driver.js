@@ -21,7 +21,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { assemblePdf } from './pdf-fixtures.js';
+import { buildPdf } from './pdf-fixtures.js';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const HOST_BIN = join(ROOT, 'build', 'driftleaf');
@@ -71,18 +71,9 @@ export function hostEnv(dataHome, extra = {}) {
 }
 
 // Writes a small valid one-page PDF and returns its path.
-export function makePdf(dir, name = 'sample.pdf', text = 'Driftleaf test') {
-  const objects = [
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
-    null,
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-  ];
-  const stream = `BT /F1 18 Tf 40 300 Td (${text}) Tj ET`;
-  objects[3] = `<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`;
+export function makePdf(dir, name = 'sample.pdf', title = 'Driftleaf test') {
   const path = join(dir, name);
-  writeFileSync(path, assemblePdf(objects, 1));
+  writeFileSync(path, buildPdf({ pages: 1, pageSizes: [[300, 400]], title }));
   return path;
 }
 
