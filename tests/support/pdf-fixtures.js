@@ -106,6 +106,15 @@ const LOOKS = {
       return { content, resources: `/Font << /F1 ${c.font} 0 R >>` };
     },
   },
+  // Pages whose content streams come from draw(n); font /F1 is Helvetica.
+  drawn: {
+    setup(add, { draw }) {
+      return { draw, font: add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>') };
+    },
+    page(c, n) {
+      return { content: c.draw(n), resources: `/Font << /F1 ${c.font} 0 R >>` };
+    },
+  },
   // Like a scanned book: every page is one unique full-page RGB image of
   // scan.width x scan.height pixels (each decodes to width * height * 4 bytes).
   scan: {
@@ -132,10 +141,12 @@ const LOOKS = {
 // Builds a PDF of `pages` pages in one of the looks above. pageSizes gives
 // each page's [width, height] in points (default: width x height, Letter);
 // `jpx` (from jpxImage) is shown on every page of the text look; `scan`
-// sizes the images of the scan look.
+// sizes the images of the scan look; `draw` gives the drawn look's pages.
+// `catalogExtra(objects, pageObjectNumbers)` may add objects and returns
+// text added to the catalog (an outline, named destinations).
 export function buildPdf({
   pages = 3, pageSizes, look = 'text', width = 612, height = 792, jpx = null, title = 'Driftleaf test',
-  scan = { width: 1600, height: 2200 },
+  scan = { width: 1600, height: 2200 }, draw = null, catalogExtra = null,
 } = {}) {
   const sizes = pageSizes ?? Array.from({ length: pages }, () => [width, height]);
   const objects = []; // index i holds object i + 1 as a Buffer
@@ -143,13 +154,14 @@ export function buildPdf({
   const catalog = add('');
   const pagesObj = add('');
   const { setup, page } = LOOKS[look];
-  const shared = setup(add, { jpx, title, count: sizes.length, scan });
+  const shared = setup(add, { jpx, title, count: sizes.length, scan, draw });
   const kids = sizes.map(([pw, ph], i) => {
     const { content, resources } = page(shared, i + 1, pw, ph);
     const contentObj = add(stream('', Buffer.from(content, 'latin1')));
     return add(`<< /Type /Page /Parent ${pagesObj} 0 R /MediaBox [0 0 ${pw} ${ph}] /Contents ${contentObj} 0 R /Resources << ${resources} >> >>`);
   });
-  objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${pagesObj} 0 R >>`, 'latin1');
+  const extra = catalogExtra ? catalogExtra(objects, kids) : '';
+  objects[catalog - 1] = Buffer.from(`<< /Type /Catalog /Pages ${pagesObj} 0 R${extra} >>`, 'latin1');
   objects[pagesObj - 1] = Buffer.from(`<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`, 'latin1');
   return assemblePdf(objects, catalog);
 }
