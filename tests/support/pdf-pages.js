@@ -3,6 +3,7 @@
 // pages apart.
 
 import { assemblePdf } from './pdf-fixtures.js';
+import { addOutline } from './pdf-outline.js';
 
 // Page colours cycle through these (r, g, b in 0..1).
 const TINTS = [
@@ -17,8 +18,9 @@ export function pageTint(num) {
   return TINTS[(num - 1) % TINTS.length];
 }
 
-// A PDF of `pages` pages, each width x height points.
-export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
+// A PDF of `pages` pages, each width x height points; with `outline` (and
+// `names`), a document outline as tests/support/pdf-outline.js describes.
+export function makePdf({ pages = 5, width = 612, height = 792, outline = null, names = {} } = {}) {
   const objects = [];
   const add = (body) => { objects.push(body); return objects.length; };
   const catalog = add(null);
@@ -36,7 +38,8 @@ export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
     kids.push(add(`<< /Type /Page /Parent ${pageTree} 0 R /MediaBox [0 0 ${width} ${height}] ` +
       `/Resources << /Font << /F1 ${font} 0 R >> >> /Contents ${content} 0 R >>`));
   }
-  objects[catalog - 1] = `<< /Type /Catalog /Pages ${pageTree} 0 R >>`;
+  const extra = outline ? addOutline(objects, kids, outline, names) : '';
+  objects[catalog - 1] = `<< /Type /Catalog /Pages ${pageTree} 0 R${extra} >>`;
   objects[pageTree - 1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${pages} >>`;
 
   return assemblePdf(objects, catalog);
