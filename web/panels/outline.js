@@ -18,6 +18,8 @@ const PRELOAD_MARGIN = '800px';
 // built, the "untitled" text of the language it was built in, and the
 // observer that builds the next batch.
 let shown = { doc: null, rows: [], built: 0, untitled: '', observer: null };
+// Builds are numbered; only the latest fills the list.
+let lastBuild = 0;
 
 // The 1-based page an outline entry leads to, or null: named destinations
 // are looked up first; an entry without a destination (a web link, for
@@ -71,11 +73,12 @@ export async function buildOutline() {
   const list = $('outlineList');
   const doc = state.pdfDoc;
   if (!list) return;
+  const build = ++lastBuild;
   reset(list);
   if (!doc) return;
   const outline = await doc.getOutline();
-  // A later document took over meanwhile: its own build fills the list.
-  if (state.pdfDoc !== doc) return;
+  // A later build (of this document or the next) fills the list.
+  if (build !== lastBuild || state.pdfDoc !== doc) return;
   const rows = flattenOutline(outline);
   if (!rows.length) {
     list.append(el('div', 'outline-empty', t('noOutline')));
