@@ -129,7 +129,8 @@ test('two displays: Ctrl+2 and the button move the window and maximise it there,
     await openSample(host);
     const onSecondary = (w) => w.x >= PRIMARY.width && w.x + w.width <= PRIMARY.width + SECONDARY.width;
     const onPrimary = (w) => w.x >= 0 && w.x + w.width <= PRIMARY.width;
-    assert.ok(await eventually(async () => (await pageLook(host)).button === '→ Secondary', 10000), 'the button offers the secondary display');
+    const offered = await eventually(async () => (await pageLook(host)).button === '→ Secondary', 10000);
+    assert.ok(offered, `the button offers the secondary display: ${JSON.stringify([await pageLook(host), await host.call('window:available-monitors'), await host.call('window:current-monitor')])}`);
 
     await press(host, '2', [KEY.control]);
     assert.ok(await toastSeen(host, 'Moved to secondary display (maximized)'));

@@ -1,7 +1,7 @@
 // A private X server with several displays side by side, for the tests of
-// moving the window between displays: Xorg with the dummy video driver, one
-// screen split into RandR monitors of different sizes by xrandr, and openbox
-// managing it. Run inside scripts/with-display.sh (for the session bus).
+// moving the window between displays: Xorg with the dummy video driver, its
+// outputs switched on by xrandr as displays of different sizes, and openbox
+// managing them. Run inside scripts/with-display.sh (for the session bus).
 //
 //   const x = await startDisplays([{ width: 1920, height: 1200, primary: true }, { width: 1280, height: 1024 }]);
 //   if (x.skip) return t.skip(x.skip);
@@ -23,6 +23,9 @@ export function run(cmd, args, env) {
   });
 }
 
+// Timings of a mode (any plausible figures do for the dummy driver).
+const modeline = (w, h) => [w, w + 32, w + 64, w + 96, h, h + 3, h + 6, h + 9].map(String);
+
 function config(width, height) {
   return `Section "ServerFlags"
   Option "AutoAddDevices" "false"
@@ -38,7 +41,7 @@ Section "Monitor"
   Identifier "monitor"
   HorizSync 5.0 - 1000.0
   VertRefresh 5.0 - 200.0
-  Modeline "screen" 100.00 ${width} ${width + 32} ${width + 64} ${width + 96} ${height} ${height + 3} ${height + 6} ${height + 9}
+  Modeline "screen" 100.00 ${modeline(width, height).join(' ')}
 EndSection
 Section "Screen"
   Identifier "screen"
@@ -104,17 +107,26 @@ export async function startDisplays(monitors) {
   const env = { ...process.env, DISPLAY: display };
   delete env.XAUTHORITY; // the server runs without a cookie
   try {
+    // The driver's outputs DUMMY0, DUMMY1, ... come up connected once they
+    // are given a mode; each one is a display, placed left to right.
     let x = 0;
+    const outputs = [];
     for (const [i, m] of monitors.entries()) {
-      // The first monitor takes the screen's only output, which replaces
-      // its automatic full-screen monitor; the rest stand alone.
-      const name = `${m.primary ? '*' : ''}m${i}`;
-      const mm = `${m.width}/${Math.round(m.width / 3.78)}x${m.height}/${Math.round(m.height / 3.78)}+${x}+0`;
-      await run('xrandr', ['--setmonitor', name, mm, i === 0 ? 'DUMMY0' : 'none'], env);
+      const mode = `d${i}_${m.width}x${m.height}`;
+      await run('xrandr', ['--newmode', mode, '100.00', ...modeline(m.width, m.height)], env);
+      await run('xrandr', ['--addmode', `DUMMY${i}`, mode], env);
+      outputs.push('--output', `DUMMY${i}`, '--mode', mode, '--pos', `${x}x0`, ...(m.primary ? ['--primary'] : []));
       x += m.width;
     }
+    await run('xrandr', outputs, env);
+    // A full query makes the server probe the outputs again, so the ones
+    // just switched on are reported connected to every client.
+    const query = await run('xrandr', ['--query'], env);
+    const connected = query.split('\n').filter((l) => / connected /.test(l)).length;
+    if (connected !== monitors.length) throw new Error(`${connected} of ${monitors.length} outputs connected`);
     wm = spawn('openbox', [], { env, stdio: 'ignore' });
-    await sleep(800);
+    // Let the window manager take over the screen before a window appears.
+    await sleep(1500);
   } catch (err) {
     await close();
     return { skip: `the displays could not be arranged: ${err.message}` };
