@@ -9,7 +9,7 @@ import { installOpen, startOpening } from './open/open.js';
 import { installDrops } from './open/drops.js';
 import { installSpread } from './spread/spread.js';
 import { installZoom } from './zoom/zoom.js';
-import { installWindow } from './window/rotation.js';
+import { installWindow } from './window/window.js';
 import { installPanels } from './panels/panels.js';
 import { installRecents, renderRecents } from './recents/recents.js';
 import { installLanguageSelect, setupLangSelects } from './language/select.js';

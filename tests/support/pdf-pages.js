@@ -3,11 +3,17 @@
 // pages apart.
 
 import { buildPdf, pageTint } from './pdf-fixtures.js';
+import { addOutline } from './pdf-outline.js';
 
 export { pageTint };
 
-// A PDF of `pages` tinted, numbered pages, each width x height points.
-export const makePdf = ({ pages = 5, width = 612, height = 792 } = {}) => buildPdf({ look: 'tinted', pages, width, height });
+// A PDF of `pages` tinted, numbered pages, each width x height points; with
+// `outline` (and `names`), a document outline as tests/support/pdf-outline.js
+// describes.
+export function makePdf({ pages = 5, width = 612, height = 792, outline = null, names = {} } = {}) {
+  const catalogExtra = outline ? (objects, kids) => addOutline(objects, kids, outline, names) : null;
+  return buildPdf({ look: 'tinted', pages, width, height, catalogExtra });
+}
 
 // Opens a generated PDF in a reader page (browser mode) and waits for its
 // first view.

@@ -1,25 +1,14 @@
-// Navigation panels: outline, bookmarks and the page jump. For now the panels
-// stay empty and no page carries a ribbon; the navigation work fills these in.
+// Navigation panels: the outline, the bookmarks and the jump box. Registers
+// their actions and listeners; each lives in its own module.
 import { state } from '../core/state.js';
 import { on } from '../core/events.js';
 import { isClosedId, setClosedId } from '../core/dom.js';
 import { defineActions } from '../core/actions.js';
+import { buildOutline, bindOutlineList } from './outline.js';
+import { renderBookmarkPanel, updateRibbon, toggleBookmark, bindBookmarkList } from './bookmarks.js';
+import { openJumpBox, bindJumpField } from './jump.js';
 
-// Fills the outline panel from the current document.
-export async function buildOutline() {}
-
-// Rebuilds the bookmark list.
-export function renderBookmarkPanel() {}
-
-// Redraws the bookmark ribbons of the current view.
-export function updateRibbon() {}
-
-// Marks or unmarks the current page (key B).
-export function toggleBookmark() {}
-
-// Shows the jump box, giving its field focus unless `focus` is false.
-export function openJumpBox(_focus = true) {}
-
+// Escape's last step: both panels and the jump box close at once.
 function closePanels() {
   setClosedId('outlinePanel', true);
   setClosedId('bookmarkPanel', true);
@@ -42,7 +31,11 @@ export function installPanels() {
   on('document-opened', onDocumentOpened);
   on('view-shown', updateRibbon);
   on('turn-finished', updateRibbon);
+  on('zone-changed', updateRibbon);
   on('locale-changed', onLocaleChanged);
+  bindOutlineList();
+  bindBookmarkList();
+  bindJumpField();
   defineActions({
     openJumpBox: () => openJumpBox(),
     toggleBookmark: () => toggleBookmark(),
