@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "lib/os_error.h"
+
 namespace driftleaf {
 namespace fs = std::filesystem;
 namespace {
@@ -68,11 +70,11 @@ long long epoch_ms() {
 
 }  // namespace
 
-int replace_file_atomically(const fs::path& target_in, std::string_view content) {
+Outcome<Done> replace_file_atomically(const fs::path& target_in, std::string_view content) {
   const fs::path target = resolve_link(target_in);
   std::string temp = (target.parent_path() / temp_prefix(target)).string() + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return os_failure(errno);
   // mkostemp creates the file private to the user (0600), which suits a new
   // data file; a file being replaced keeps the mode it had.
   int err = 0;
@@ -84,10 +86,10 @@ int replace_file_atomically(const fs::path& target_in, std::string_view content)
   if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.c_str());
-    return err;
+    return os_failure(err);
   }
   sync_folder(target.parent_path());
-  return 0;
+  return Done{};
 }
 
 void remove_stale_temp_files(const fs::path& target, std::chrono::seconds min_age) {
@@ -111,7 +113,8 @@ bool is_damaged_data(std::string_view text) {
   return !nlohmann::json::accept(text);
 }
 
-std::optional<fs::path> keep_damaged_copy(const fs::path& data_file, std::string_view content) {
+Outcome<std::optional<fs::path>> keep_damaged_copy(const fs::path& data_file,
+                                                   std::string_view content) {
   if (!is_damaged_data(content)) return std::nullopt;
   const std::string prefix = data_file.filename().string() + kDamagedSuffix;
   std::optional<fs::path> kept_already;
@@ -129,7 +132,9 @@ std::optional<fs::path> keep_damaged_copy(const fs::path& data_file, std::string
   if (kept_already) return kept_already;
   fs::path copy = data_file;
   copy += std::string(kDamagedSuffix) + std::to_string(epoch_ms());
-  if (replace_file_atomically(copy, content) != 0) return std::nullopt;
+  if (const auto written = replace_file_atomically(copy, content); failure_of(written)) {
+    return *failure_of(written);
+  }
   return copy;
 }
 

@@ -37,8 +37,9 @@ int start_first_instance(HostContext& host, const std::vector<std::string>& argv
     return 1;
   }
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
-  if (auto failure = run_setup_step(args, current_dir(), host.launch_pdf, host.scope)) {
-    std::fprintf(stderr, "%s\n", failure->c_str());
+  const auto setup = run_setup_step(args, current_dir(), host.launch_pdf, host.scope);
+  if (const Failure* failure = failure_of(setup)) {
+    std::fprintf(stderr, "%s\n", failure->text.c_str());
     return 1;
   }
   return 0;

@@ -1,11 +1,14 @@
 #include "shell/bridge_commands.h"
 
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "lib/app_config.h"
+#include "lib/call_args.h"
+#include "lib/error_texts.h"
 #include "lib/permissions.h"
 #include "shell/displays.h"
 #include "shell/open_dialog.h"
@@ -18,23 +21,28 @@ namespace {
 
 struct ShellEntry {
   std::string_view name;  // also the permission table's operation name
+  std::span<const ArgSpec> args;
   ShellOperation run;
 };
 
+constexpr ArgSpec kFullscreenArg[] = {{"fullscreen", ArgType::kBoolean}};
+constexpr ArgSpec kPositionArgs[] = {{"x", ArgType::kNumber}, {"y", ArgType::kNumber}};
+constexpr ArgSpec kUrlArg[] = {{"url", ArgType::kText}};
+
 constexpr ShellEntry kShellOperations[] = {
-    {"window:is-fullscreen", window_is_fullscreen},
-    {"window:set-fullscreen", window_set_fullscreen},
-    {"window:is-maximized", window_is_maximized},
-    {"window:maximize", window_maximize},
-    {"window:unmaximize", window_unmaximize},
-    {"window:set-position", window_set_position},
-    {"window:show", window_show},
-    {"window:set-focus", window_set_focus},
-    {"window:available-monitors", displays_all},
-    {"window:primary-monitor", displays_primary},
-    {"window:current-monitor", displays_current},
-    {"dialog:open", open_dialog},
-    {"opener:open-url", open_url},
+    {"window:is-fullscreen", {}, window_is_fullscreen},
+    {"window:set-fullscreen", kFullscreenArg, window_set_fullscreen},
+    {"window:is-maximized", {}, window_is_maximized},
+    {"window:maximize", {}, window_maximize},
+    {"window:unmaximize", {}, window_unmaximize},
+    {"window:set-position", kPositionArgs, window_set_position},
+    {"window:show", {}, window_show},
+    {"window:set-focus", {}, window_set_focus},
+    {"window:available-monitors", {}, displays_all},
+    {"window:primary-monitor", {}, displays_primary},
+    {"window:current-monitor", {}, displays_current},
+    {"dialog:open", {}, open_dialog},
+    {"opener:open-url", kUrlArg, open_url},
 };
 
 const ShellEntry* find_shell_operation(std::string_view name) {
@@ -83,7 +91,7 @@ void dispatch_call(HostContext& host, std::string_view message, const CallReplyP
   }
   const ShellEntry* op = find_shell_operation(name);
   if (!op) {
-    reply->reject("command " + name + " not found");
+    reply->reject(command_not_found_text(name));
     return;
   }
   std::string url;
@@ -92,7 +100,12 @@ void dispatch_call(HostContext& host, std::string_view message, const CallReplyP
     reply->reject(permission_denied_text(name));
     return;
   }
-  op->run(host, args.is_object() ? args : nlohmann::json::object(), reply);
+  const nlohmann::json& given = args.is_object() ? args : kNoArgs;
+  if (const auto checked = check_args(given, name, op->args); failure_of(checked)) {
+    reply->reject(failure_of(checked)->text);
+    return;
+  }
+  op->run(host, given, reply);
 }
 
 }  // namespace driftleaf::shell

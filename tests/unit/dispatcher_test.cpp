@@ -21,7 +21,7 @@ std::string describe(const CallResult& result) {
   if (auto* reply = std::get_if<BytesReply>(&result)) {
     return "bytes " + std::string(reply->bytes.begin(), reply->bytes.end());
   }
-  return "error " + std::get<ErrorReply>(result).text;
+  return "error " + std::get<Failure>(result).text;
 }
 
 class DispatcherTest : public ::testing::Test {

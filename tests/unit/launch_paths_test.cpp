@@ -122,7 +122,8 @@ TEST_F(LaunchPaths, SetupStepMigratesThenCapturesBeforeAnyCall) {
   write_file(dir_ / "appdata/Tamsel/data.json", "{\"old\":true}");
   LaunchPdf launch_pdf;
   LocalFileScope scope;
-  EXPECT_EQ(run_setup_step({"a.pdf"}, dir_.path().string(), launch_pdf, scope), std::nullopt);
+  EXPECT_EQ(run_setup_step({"a.pdf"}, dir_.path().string(), launch_pdf, scope),
+            Outcome<Done>{Done{}});
   EXPECT_EQ(testing::read_file(dir_ / "xdg/com.tamsel.app/data.json"), "{\"old\":true}");
   EXPECT_EQ(launch_pdf.take(), p("a.pdf"));
   EXPECT_TRUE(scope.allows(p("a.pdf")));
