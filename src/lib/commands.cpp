@@ -22,6 +22,12 @@ namespace {
 // Temporary data files this old are left-overs of a crash, not a save in progress.
 constexpr std::chrono::seconds kStaleTempAge{600};
 
+// True when nothing is at `path` (links followed), so there is nothing to read.
+bool absent(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 }  // namespace
 
 Outcome<std::string> load_data() {
@@ -31,14 +37,14 @@ Outcome<std::string> load_data() {
   if (failure_of(resolved)) return std::string();
   const fs::path& path = std::get<fs::path>(resolved);
   remove_stale_temp_files(path, kStaleTempAge);
+  if (absent(path)) return std::string();
   const auto read = read_whole_file(path.string());
-  // An absent or unreadable data file reads as an empty store.
-  if (failure_of(read)) return std::string();
+  if (const Failure* failure = failure_of(read)) return *failure;
   const Bytes& bytes = std::get<Bytes>(read);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   // The page starts afresh from damaged data and saves over it; keep the old
-  // bytes aside first. A failed copy must not stop the reader.
-  keep_damaged_copy(path, text);
+  // bytes aside first, and when that fails keep the page from saving at all.
+  if (const auto kept = keep_damaged_copy(path, text); failure_of(kept)) return *failure_of(kept);
   if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) return std::string();
   return std::string(text);
 }

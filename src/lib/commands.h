@@ -13,10 +13,12 @@ namespace driftleaf {
 
 class LaunchPdf;
 
-// The data file's content, or "" when it is absent, unreadable or not UTF-8.
-// Content that is not JSON (or not UTF-8) is also kept beside the data file
-// as data.json.damaged-<epoch ms>, so the page's next save cannot lose it.
-// Never fails.
+// The data file's content; "" when there is no data file (or no data folder)
+// and when its bytes are not UTF-8. Content that is not JSON (or not UTF-8)
+// is first kept beside the data file as data.json.damaged-<epoch ms>, so the
+// page's next save cannot lose it. Fails with the OS error text when the file
+// exists but cannot be read, or when its damaged content could not be kept:
+// the page must then not write over it.
 Outcome<std::string> load_data();
 
 // Replaces the data file with `content`, atomically (temporary file, fsync,

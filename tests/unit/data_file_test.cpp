@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
 #include "lib/commands.h"
 #include "lib/data_file.h"
 #include "lib/data_path.h"
+#include "lib/os_error.h"
 #include "test_support.h"
 
 namespace driftleaf {
@@ -108,12 +110,43 @@ TEST_F(DataFile, NewFileIsPrivateAndAReplacedFileKeepsItsMode) {
   EXPECT_EQ(fs::status(data_).permissions(), shared);
 }
 
-TEST_F(DataFile, LoadReadsUnusableFilesAsEmpty) {
-  write_file(data_, "{\"a\":\"\xff\"}");
-  EXPECT_EQ(load(), "") << "not UTF-8";
+TEST_F(DataFile, LoadReadsAbsentAndNonUtf8FilesAsEmpty) {
+  EXPECT_EQ(load(), "") << "no data folder";
+  fs::create_directories(data_.parent_path());
+  EXPECT_EQ(load(), "") << "no data file";
+  fs::create_symlink(dir_ / "nowhere.json", data_);
+  EXPECT_EQ(load(), "") << "a link to nothing";
   fs::remove(data_);
-  fs::create_directory(data_);
-  EXPECT_EQ(load(), "") << "a folder";
+  write_file(data_, "{\"a\":\"\xff\"}");
+  EXPECT_EQ(load(), "") << "not UTF-8 (kept aside first)";
+}
+
+// A data file that is there but cannot be read is reported, not read as an
+// empty store that the page's first save would write over. (Tests may run as
+// root, for whom no file mode blocks a read; a folder in its place fails the
+// read all the same.)
+TEST_F(DataFile, LoadReportsADataFileThatCannotBeRead) {
+  fs::create_directories(data_ / "inside");
+  EXPECT_EQ(load(), "error: " + os_error_text(EISDIR));
+  EXPECT_TRUE(fs::exists(data_ / "inside"));
+}
+
+// When damaged content cannot be kept aside, load_data fails, so the page
+// does not replace the only copy of it.
+TEST_F(DataFile, LoadFailsWhenTheDamagedCopyCannotBeKept) {
+  const std::string damaged = "{\"progress\":" + std::string(4096, ' ');  // cut short
+  write_file(data_, damaged);
+  std::string loaded;
+  {
+    FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.ok());
+    loaded = load();
+  }
+  EXPECT_EQ(loaded, "error: " + os_error_text(EFBIG));
+  EXPECT_EQ(read_file(data_), damaged);
+  EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"});
+  EXPECT_EQ(load(), damaged) << "kept once the copy can be written";
+  EXPECT_EQ(entries_of(data_.parent_path()).size(), 2u);
 }
 
 TEST_F(DataFile, LegacyMigration) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "lib/launch_pdf.h"
+#include "lib/os_error.h"
 #include "test_support.h"
 
 namespace driftleaf {
@@ -123,6 +125,8 @@ TEST_F(DispatcherTest, CommandErrorsPassThroughUnchanged) {
   EXPECT_EQ(call("read_pdf_chunk", chunk_args(0, 33554433)), "error bad chunk length");
   EXPECT_EQ(call("pdf_file_size", json{{"path", (dir_ / "nope").string()}}.dump()),
             "error file not found");
+  fs::create_directories(dir_ / "xdg/com.tamsel.app/data.json");
+  EXPECT_EQ(call("load_data", ""), "error " + os_error_text(EISDIR));
 }
 
 TEST(DispatcherKnows, TheSixCommands) {
