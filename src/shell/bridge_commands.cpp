@@ -94,9 +94,7 @@ void dispatch_call(HostContext& host, std::string_view message, const CallReplyP
     reply->reject(command_not_found_text(name));
     return;
   }
-  std::string url;
-  if (args.is_object() && args.contains("url") && args["url"].is_string()) url = args["url"].get<std::string>();
-  if (!permission_allowed(config::kWindowLabel, name, url)) {
+  if (!permission_allowed(config::kWindowLabel, name)) {
     reply->reject(permission_denied_text(name));
     return;
   }
