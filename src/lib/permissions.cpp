@@ -23,8 +23,9 @@ constexpr std::string_view kAllowed[] = {
     // Window: the changing operations the reader needs.
     "window:show", "window:set-focus", "window:set-fullscreen", "window:set-position",
     "window:maximize", "window:unmaximize", "window:internal-toggle-maximize",
-    // Events between page and host.
-    "event:listen", "event:unlisten", "event:emit", "event:emit-to",
+    // Events between page and host; "bridge:listening" is the bridge telling
+    // the host that the page now listens to an event.
+    "event:listen", "event:unlisten", "event:emit", "event:emit-to", "bridge:listening",
     // Native open dialog: open only.
     "dialog:open",
     // URL opener; the opener admits only the tip page (opener_allows()).

@@ -53,7 +53,8 @@ void accept_later_launch(HostContext& host, GApplicationCommandLine* command_lin
   const char* their_dir = g_application_command_line_get_cwd(command_line);
   auto path = accept_handover(argv, their_dir ? their_dir : current_dir(), host.scope);
   if (!path) return;  // nothing acceptable: no event, the window stays where it is
-  emit_host_event(host, "open-pdf", nlohmann::json(*path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  // Held until the page listens when it is still starting.
+  send_host_event(host, "open-pdf", nlohmann::json(*path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   raise_window(host.window);
 }
 

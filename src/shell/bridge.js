@@ -68,12 +68,22 @@
   }
 
   // Subscribes fn(payload) to a host event; returns the unsubscribe function.
+  // The first listener of a name tells the host ("bridge:listening"), which
+  // then delivers the events it held for that name while nobody listened
+  // ("open-pdf" from a later launch while the page was starting).
   function listen(name, fn) {
     if (typeof fn !== 'function') throw new TypeError('listener must be a function');
     const key = String(name);
     if (!listeners.has(key)) listeners.set(key, new Set());
-    listeners.get(key).add(fn);
-    return () => { const set = listeners.get(key); if (set) set.delete(fn); };
+    const set = listeners.get(key);
+    const first = set.size === 0;
+    set.add(fn);
+    if (first) {
+      // Nothing to report to the caller: without the notice held events stay
+      // held, and the next first listener of the name asks again.
+      invoke('bridge:listening', { name: key }).catch((e) => console.error('host listening notice failed', key, e));
+    }
+    return () => { set.delete(fn); };
   }
 
   // Called by the host: delivers one event to every current listener.

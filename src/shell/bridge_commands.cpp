@@ -10,6 +10,7 @@
 #include "lib/call_args.h"
 #include "lib/error_texts.h"
 #include "lib/permissions.h"
+#include "shell/bridge.h"
 #include "shell/displays.h"
 #include "shell/open_dialog.h"
 #include "shell/url_opener.h"
@@ -18,6 +19,12 @@
 namespace driftleaf::shell {
 
 namespace {
+
+// args {name}: the page's bridge has begun to listen to the event `name`.
+void bridge_listening(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
+  reply->resolve_json("null");
+  deliver_held_events(host, args["name"].get_ref<const std::string&>());
+}
 
 struct ShellEntry {
   std::string_view name;  // also the permission table's operation name
@@ -28,6 +35,7 @@ struct ShellEntry {
 constexpr ArgSpec kFullscreenArg[] = {{"fullscreen", ArgType::kBoolean}};
 constexpr ArgSpec kPositionArgs[] = {{"x", ArgType::kNumber}, {"y", ArgType::kNumber}};
 constexpr ArgSpec kUrlArg[] = {{"url", ArgType::kText}};
+constexpr ArgSpec kEventNameArg[] = {{"name", ArgType::kText}};
 
 constexpr ShellEntry kShellOperations[] = {
     {"window:is-fullscreen", {}, window_is_fullscreen},
@@ -43,6 +51,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"window:current-monitor", {}, displays_current},
     {"dialog:open", {}, open_dialog},
     {"opener:open-url", kUrlArg, open_url},
+    {"bridge:listening", kEventNameArg, bridge_listening},
 };
 
 const ShellEntry* find_shell_operation(std::string_view name) {

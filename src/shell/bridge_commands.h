@@ -1,6 +1,6 @@
 // Routes one host call from the page: the library's commands first, then the
-// shell's own operations (window, displays, open dialog, URL opener), each
-// checked against the permission table and its argument list.
+// shell's own operations (window, displays, open dialog, URL opener, bridge
+// notices), each checked against the permission table and its argument list.
 // Anything else is rejected as not found.
 #pragma once
 

@@ -111,6 +111,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&host.web_view));
 
   install_navigation_policy(view, host);
+  watch_page_loads(view, host);
   install_drop_target(window, view, host);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &host);

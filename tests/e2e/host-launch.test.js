@@ -6,7 +6,9 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, HOST_BIN, hostEnv, makePdf, runHost, sleep, startHost, waitForExit } from '../support/host-driver.js';
+import {
+  ARTIFACTS, HOST_BIN, eventually, hostEnv, makePdf, runHost, sleep, startHost, waitForExit,
+} from '../support/host-driver.js';
 
 
 function visibleWindows() {
@@ -147,6 +149,54 @@ test('start with PDF arguments: the first is taken once, the handed-over files a
     assert.equal(Buffer.from(chunk.ok.base64, 'base64').toString('latin1'), '%PDF-');
   } finally {
     await host.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+  assert.equal(host.exitStatus(), 0);
+});
+
+// True once a running reader owns the single-instance name on the session bus.
+function instanceRunning() {
+  try {
+    return execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/',
+      'org.freedesktop.DBus.NameHasOwner', 'string:com.tamsel.app'], { encoding: 'utf8' }).includes('boolean true');
+  } catch {
+    return false;
+  }
+}
+
+test('a later launch that arrives while the page is still starting is opened once the page listens', async (t) => {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-launch-'));
+  const first = makePdf(dir, 'first.pdf', 'First');
+  const second = makePdf(dir, 'second.pdf', 'Second');
+  // The later launch goes out as soon as the first reader owns its name on
+  // the bus: it has not even loaded its page then.
+  const starting = startHost({ args: [first] });
+  const handedOver = (async () => {
+    if (!(await eventually(instanceRunning, 30000))) return null;
+    const later = await runHost([second], { env: hostEnv(dir) });
+    return { ...later, at: Date.now() };
+  })();
+  let host;
+  try {
+    host = await starting;
+    const later = await handedOver;
+    assert.equal(later?.status, 0, 'the later launch handed over and ended');
+    const pageArrived = await host.run(() => performance.timeOrigin + performance.getEntriesByType('navigation')[0].responseEnd);
+    assert.ok(later.at < pageArrived, `handed over ${later.at - pageArrived} ms after the page arrived: too late to test this`);
+    const shown = await host.run(async () => {
+      const names = () => performance.getEntriesByName('document-shown').map((m) => m.detail.split('|')[0]);
+      for (let i = 0; i < 250 && names().length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+      return names();
+    });
+    assert.deepEqual([...shown].sort(), ['first.pdf', 'second.pdf'], 'both documents were opened');
+    await t.test('and the later one is the one left open', {
+      todo: 'the page opens the paths handed over during its start-up before the launch path',
+    }, () => {
+      assert.deepEqual(shown, ['first.pdf', 'second.pdf']);
+    });
+  } finally {
+    await handedOver;
+    if (host) await host.close();
     rmSync(dir, { recursive: true, force: true });
   }
   assert.equal(host.exitStatus(), 0);

@@ -20,7 +20,7 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"window:primary-monitor", true}, {"window:current-monitor", true},
       {"event:listen", true},           {"event:emit", true},
       {"dialog:open", true},            {"opener:open-url", true},
-      {"window:close", false},
+      {"bridge:listening", true},       {"window:close", false},
       {"window:hide", false},           {"window:minimize", false},
       {"window:set-size", false},       {"window:set-title", false},
       {"window:set-always-on-top", false}, {"window:create", false},
