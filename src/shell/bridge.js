@@ -86,16 +86,41 @@
     return () => { set.delete(fn); };
   }
 
-  // Called by the host: delivers one event to every current listener.
+  const isThenable = (v) => {
+    try {
+      return v !== null && (typeof v === 'object' || typeof v === 'function') && typeof v.then === 'function';
+    } catch (e) {
+      return false;
+    }
+  };
+
+  // Called by the host: delivers one event to every current listener and
+  // answers with their number (0: nobody listens, the host may hold the
+  // event). When listeners return promises (or thenables), answers with a
+  // promise of that number that settles once all of them have settled; the
+  // host waits for it (closing the window waits for the page's last write).
   function emit(name, payloadJson) {
     const set = listeners.get(String(name));
     if (!set || set.size === 0) return 0;
     let payload = null;
     try { payload = JSON.parse(payloadJson); } catch (e) { payload = null; }
+    const count = set.size;
+    const pending = [];
     for (const fn of [...set]) {
-      try { fn(payload); } catch (e) { console.error('host event listener failed', name, e); }
+      try {
+        const result = fn(payload);
+        if (isThenable(result)) pending.push(result);
+      } catch (e) {
+        console.error('host event listener failed', name, e);
+      }
     }
-    return set.size;
+    if (pending.length === 0) return count;
+    return Promise.allSettled(pending.map((p) => Promise.resolve(p))).then((results) => {
+      for (const r of results) {
+        if (r.status === 'rejected') console.error('host event listener failed', name, r.reason);
+      }
+      return count;
+    });
   }
 
   const bridge = Object.freeze({ invoke, listen });
