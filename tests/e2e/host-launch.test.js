@@ -27,7 +27,9 @@ function fetchLocal(host, paths) {
     for (const p of list) {
       try {
         const res = await fetch(`driftleaf-file://localhost/${encodeURIComponent(p)}`);
-        out[p] = { status: res.status, size: (await res.arrayBuffer()).byteLength };
+        const body = await res.arrayBuffer();
+        out[p] = res.ok ? { status: res.status, size: body.byteLength }
+          : { status: res.status, text: new TextDecoder().decode(body) };
       } catch (e) {
         out[p] = { error: String(e) };
       }
@@ -75,12 +77,12 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     writeFileSync(notPdf, 'plain text');
 
     // Nothing acceptable: the later launch ends and the page hears nothing.
+    // (Hand-overs reach the page in order, so the page hearing only the PDF
+    // handed over next shows that these sent nothing.)
     for (const args of [[], ['--flag'], [notPdf], [join(dir, 'missing.pdf')]]) {
       const later = await runHost(args, { env });
       assert.equal(later.status, 0, `later launch ${JSON.stringify(args)}`);
     }
-    await sleep(500);
-    assert.deepEqual(await host.events('open-pdf'), []);
 
     // A PDF while the window is minimised: handed over, the later process
     // exits 0 at once, the window comes back focused, no second window.
@@ -138,12 +140,16 @@ test('start with PDF arguments: the first is taken once, the handed-over files a
     assert.ok(taken === first || taken === 'first.PDF', `took ${taken}`);
     assert.deepEqual(await host.call('take_launch_pdf'), { ok: null });
 
-    const got = await fetchLocal(host, [first, second, stranger, '/etc/passwd']);
+    const got = await fetchLocal(host, [first, second, stranger, '/etc/passwd', join(dir, 'missing.pdf')]);
     assert.equal(got[first].status, 200);
     assert.equal(got[second].status, 200);
     assert.equal(got[second].size, 25);
     assert.equal(got[stranger].status, 403, 'a file nobody handed over is refused');
     assert.equal(got['/etc/passwd'].status, 403);
+    assert.deepEqual(got[join(dir, 'missing.pdf')], { status: 404, text: 'file not found' });
+    // A handed-over file that has gone since is not found either.
+    rmSync(second);
+    assert.deepEqual((await fetchLocal(host, [second]))[second], { status: 404, text: 'file not found' });
     // The chunked path still reads a file that the URL refuses.
     const chunk = await host.call('read_pdf_chunk', { path: stranger, offset: 0, len: 5 });
     assert.equal(Buffer.from(chunk.ok.base64, 'base64').toString('latin1'), '%PDF-');
