@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, sleep, startHost } from '../support/host-driver.js';
+import { ARTIFACTS, eventually, startHost } from '../support/host-driver.js';
 
 let host;
 let dir;
@@ -180,9 +180,10 @@ test('window operations apply before they resolve; displays report physical pixe
   await call('window:set-position', { x: 40, y: 30 });
   await call('window:show');
   await call('window:set-focus');
-  await sleep(300);
-  const pos = await host.run(() => [window.screenX, window.screenY]);
-  assert.ok(Math.abs(pos[0] - 40) < 40 && Math.abs(pos[1] - 30) < 60, `window at ${pos}`);
+  const near = ([x, y]) => Math.abs(x - 40) < 40 && Math.abs(y - 30) < 60;
+  let pos;
+  await eventually(async () => near(pos = await host.run(() => [window.screenX, window.screenY])));
+  assert.ok(near(pos), `window at ${pos}`);
 
   assert.match((await host.call('window:set-fullscreen', {})).err, /fullscreen/);
 });

@@ -66,9 +66,15 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     const geometry = await host.run(() => [innerWidth, innerHeight, screenX + outerWidth / 2, screenY + outerHeight / 2]);
     assert.deepEqual(geometry.slice(0, 2), [1100, 800]);
     assert.ok(Math.abs(geometry[2] - 800) <= 10 && Math.abs(geometry[3] - 500) <= 30, `centre at ${geometry.slice(2)}`);
+    // The window does shrink, as far as its minimum, so waiting for the
+    // change shows that the request has been applied.
     execFileSync('xdotool', ['windowsize', visibleWindows()[0], '300', '200']);
-    await sleep(500);
-    const shrunk = await host.run(() => [innerWidth, innerHeight]);
+    const innerSize = () => host.run(() => [innerWidth, innerHeight]);
+    const shrunk = await eventually(async () => {
+      const size = await innerSize();
+      return size[0] !== 1100 && size;
+    });
+    assert.ok(shrunk, 'the window was not resized');
     assert.ok(shrunk[0] >= 640 && shrunk[1] >= 480, `shrunk to ${shrunk}`);
 
     await host.listen('open-pdf');
