@@ -16,19 +16,32 @@ namespace driftleaf {
 namespace fs = std::filesystem;
 namespace {
 
-int write_all(int fd, std::string_view content) {
+Outcome<Done> write_all(int fd, std::string_view content) {
   const char* data = content.data();
   size_t left = content.size();
   while (left > 0) {
     const ssize_t n = ::write(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return os_failure(errno);
     }
     data += n;
     left -= static_cast<size_t>(n);
   }
-  return 0;
+  return Done{};
+}
+
+// Fills the open temporary file that is to replace `target`, durably.
+Outcome<Done> fill_temp_file(int fd, const fs::path& target, std::string_view content) {
+  // mkostemp creates the file private to the user (0600), which suits a new
+  // data file; a file being replaced keeps the mode it had.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    return os_failure(errno);
+  }
+  if (auto written = write_all(fd, content); failure_of(written)) return written;
+  if (::fsync(fd) != 0) return os_failure(errno);
+  return Done{};
 }
 
 // Makes the rename itself durable; a failure only weakens durability, the
@@ -75,18 +88,14 @@ Outcome<Done> replace_file_atomically(const fs::path& target_in, std::string_vie
   std::string temp = (target.parent_path() / temp_prefix(target)).string() + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return os_failure(errno);
-  // mkostemp creates the file private to the user (0600), which suits a new
-  // data file; a file being replaced keeps the mode it had.
-  int err = 0;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (err == 0) err = write_all(fd, content);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
+  Outcome<Done> replaced = fill_temp_file(fd, target, content);
+  if (::close(fd) != 0 && !failure_of(replaced)) replaced = os_failure(errno);
+  if (!failure_of(replaced) && ::rename(temp.c_str(), target.c_str()) != 0) {
+    replaced = os_failure(errno);
+  }
+  if (failure_of(replaced)) {
     ::unlink(temp.c_str());
-    return os_failure(err);
+    return replaced;
   }
   sync_folder(target.parent_path());
   return Done{};
