@@ -33,13 +33,13 @@ const TypeRule& rule_for(ArgType type) {
 }  // namespace
 
 Outcome<Done> check_args(const nlohmann::json& args, std::string_view command,
-                         std::span<const ArgSpec> specs) {
-  for (const auto& spec : specs) {
-    const auto it = args.find(std::string(spec.name));
-    if (it == args.end()) return Failure{missing_argument_text(command, spec.name)};
-    const TypeRule& rule = rule_for(spec.type);
+                         std::span<const ArgDecl> decls) {
+  for (const auto& decl : decls) {
+    const auto it = args.find(std::string(decl.name));
+    if (it == args.end()) return Failure{missing_argument_text(command, decl.name)};
+    const TypeRule& rule = rule_for(decl.type);
     if (!((*it).*rule.accepts)()) {
-      return Failure{invalid_argument_text(command, spec.name, rule.expected)};
+      return Failure{invalid_argument_text(command, decl.name, rule.expected)};
     }
   }
   return Done{};

@@ -17,15 +17,15 @@ enum class ArgType {
   kNumber,    // any JSON number
 };
 
-struct ArgSpec {
+struct ArgDecl {
   std::string_view name;
   ArgType type;
 };
 
-// Succeeds when `args` (a JSON object) holds every argument of `specs` with
+// Succeeds when `args` (a JSON object) holds every argument of `decls` with
 // its type; otherwise fails with a text naming the first bad argument and the
-// command. Arguments not in `specs` are ignored.
+// command. Arguments not in `decls` are ignored.
 Outcome<Done> check_args(const nlohmann::json& args, std::string_view command,
-                         std::span<const ArgSpec> specs);
+                         std::span<const ArgDecl> decls);
 
 }  // namespace driftleaf

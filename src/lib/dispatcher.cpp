@@ -36,18 +36,18 @@ std::string byte_array_json(const Bytes& bytes) {
   return text;
 }
 
-// Runs with arguments already checked against the command's ArgSpecs.
+// Runs with arguments already checked against the command's ArgDecl list.
 using Handler = CallResult (*)(const json& args, LaunchPdf& launch_pdf);
 
 struct Command {
   std::string_view name;
-  std::span<const ArgSpec> args;
+  std::span<const ArgDecl> args;
   Handler handler;
 };
 
-constexpr ArgSpec kContentArg[] = {{"content", ArgType::kText}};
-constexpr ArgSpec kPathArg[] = {{"path", ArgType::kText}};
-constexpr ArgSpec kChunkArgs[] = {
+constexpr ArgDecl kContentArg[] = {{"content", ArgType::kText}};
+constexpr ArgDecl kPathArg[] = {{"path", ArgType::kText}};
+constexpr ArgDecl kChunkArgs[] = {
     {"path", ArgType::kText}, {"offset", ArgType::kUnsigned}, {"len", ArgType::kUnsigned}};
 
 const std::array<Command, 6> kCommands{{

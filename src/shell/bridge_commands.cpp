@@ -28,14 +28,14 @@ void bridge_listening(HostContext& host, const nlohmann::json& args, const CallR
 
 struct ShellEntry {
   std::string_view name;  // also the permission table's operation name
-  std::span<const ArgSpec> args;
+  std::span<const ArgDecl> args;
   ShellOperation run;
 };
 
-constexpr ArgSpec kFullscreenArg[] = {{"fullscreen", ArgType::kBoolean}};
-constexpr ArgSpec kPositionArgs[] = {{"x", ArgType::kNumber}, {"y", ArgType::kNumber}};
-constexpr ArgSpec kUrlArg[] = {{"url", ArgType::kText}};
-constexpr ArgSpec kEventNameArg[] = {{"name", ArgType::kText}};
+constexpr ArgDecl kFullscreenArg[] = {{"fullscreen", ArgType::kBoolean}};
+constexpr ArgDecl kPositionArgs[] = {{"x", ArgType::kNumber}, {"y", ArgType::kNumber}};
+constexpr ArgDecl kUrlArg[] = {{"url", ArgType::kText}};
+constexpr ArgDecl kEventNameArg[] = {{"name", ArgType::kText}};
 
 constexpr ShellEntry kShellOperations[] = {
     {"window:is-fullscreen", {}, window_is_fullscreen},
