@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lib/version.h"  // kVersion, generated from project() in CMakeLists.txt
+
 namespace driftleaf::config {
 
 inline constexpr std::string_view kProductName = "driftleaf";
-inline constexpr std::string_view kVersion = "2.8.6";
 inline constexpr std::string_view kAppId = "com.tamsel.app";
 
 inline constexpr std::string_view kWindowLabel = "main";

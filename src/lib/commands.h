@@ -5,39 +5,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
+
+#include "lib/file_read.h"
+#include "lib/outcome.h"
 
 namespace driftleaf {
 
 class LaunchPdf;
 
-// An error text exactly as the page receives it.
-struct Failure {
-  std::string text;
-  bool operator==(const Failure&) const = default;
-};
-
-template <class T>
-using Outcome = std::variant<T, Failure>;
-
-inline constexpr std::string_view kFileNotFound = "file not found";
-inline constexpr std::string_view kNotAPdfFile = "not a pdf file";
-inline constexpr std::string_view kBadChunkLength = "bad chunk length";
-
-// The data file's content, or "" when it is absent, unreadable or not UTF-8.
-// Content that is not JSON (or not UTF-8) is also kept beside the data file
-// as data.json.damaged-<epoch ms>, so the page's next save cannot lose it.
-std::string load_data();
+// The data file's content; "" when there is no data file (or no data folder)
+// and when its bytes are not UTF-8. Content that is not JSON (or not UTF-8)
+// is first kept beside the data file as data.json.damaged-<epoch ms>, so the
+// page's next save cannot lose it. Fails with the OS error text when the file
+// exists but cannot be read, or when its damaged content could not be kept:
+// the page must then not write over it.
+Outcome<std::string> load_data();
 
 // Replaces the data file with `content`, atomically (temporary file, fsync,
 // rename), creating the folder first. On failure the old file is unchanged.
-Outcome<std::monostate> save_data(std::string_view content);
+Outcome<Done> save_data(std::string_view content);
 
 Outcome<std::uint64_t> pdf_file_size(const std::string& path);
-Outcome<std::vector<std::uint8_t>> read_pdf_bytes(const std::string& path);
-Outcome<std::vector<std::uint8_t>> read_pdf_chunk(const std::string& path, std::uint64_t offset,
-                                                  std::uint64_t len);
+Outcome<Bytes> read_pdf_bytes(const std::string& path);
+Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len);
 std::optional<std::string> take_launch_pdf(LaunchPdf& launch_pdf);
 
 }  // namespace driftleaf

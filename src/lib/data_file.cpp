@@ -10,23 +10,38 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "lib/os_error.h"
+
 namespace driftleaf {
 namespace fs = std::filesystem;
 namespace {
 
-int write_all(int fd, std::string_view content) {
+Outcome<Done> write_all(int fd, std::string_view content) {
   const char* data = content.data();
   size_t left = content.size();
   while (left > 0) {
     const ssize_t n = ::write(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return os_failure(errno);
     }
     data += n;
     left -= static_cast<size_t>(n);
   }
-  return 0;
+  return Done{};
+}
+
+// Fills the open temporary file that is to replace `target`, durably.
+Outcome<Done> fill_temp_file(int fd, const fs::path& target, std::string_view content) {
+  // mkostemp creates the file private to the user (0600), which suits a new
+  // data file; a file being replaced keeps the mode it had.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    return os_failure(errno);
+  }
+  if (auto written = write_all(fd, content); failure_of(written)) return written;
+  if (::fsync(fd) != 0) return os_failure(errno);
+  return Done{};
 }
 
 // Makes the rename itself durable; a failure only weakens durability, the
@@ -68,26 +83,22 @@ long long epoch_ms() {
 
 }  // namespace
 
-int replace_file_atomically(const fs::path& target_in, std::string_view content) {
+Outcome<Done> replace_file_atomically(const fs::path& target_in, std::string_view content) {
   const fs::path target = resolve_link(target_in);
   std::string temp = (target.parent_path() / temp_prefix(target)).string() + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  // mkostemp creates the file private to the user (0600), which suits a new
-  // data file; a file being replaced keeps the mode it had.
-  int err = 0;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (err == 0) err = write_all(fd, content);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
+  if (fd < 0) return os_failure(errno);
+  Outcome<Done> replaced = fill_temp_file(fd, target, content);
+  if (::close(fd) != 0 && !failure_of(replaced)) replaced = os_failure(errno);
+  if (!failure_of(replaced) && ::rename(temp.c_str(), target.c_str()) != 0) {
+    replaced = os_failure(errno);
+  }
+  if (failure_of(replaced)) {
     ::unlink(temp.c_str());
-    return err;
+    return replaced;
   }
   sync_folder(target.parent_path());
-  return 0;
+  return Done{};
 }
 
 void remove_stale_temp_files(const fs::path& target, std::chrono::seconds min_age) {
@@ -111,7 +122,8 @@ bool is_damaged_data(std::string_view text) {
   return !nlohmann::json::accept(text);
 }
 
-std::optional<fs::path> keep_damaged_copy(const fs::path& data_file, std::string_view content) {
+Outcome<std::optional<fs::path>> keep_damaged_copy(const fs::path& data_file,
+                                                   std::string_view content) {
   if (!is_damaged_data(content)) return std::nullopt;
   const std::string prefix = data_file.filename().string() + kDamagedSuffix;
   std::optional<fs::path> kept_already;
@@ -129,7 +141,9 @@ std::optional<fs::path> keep_damaged_copy(const fs::path& data_file, std::string
   if (kept_already) return kept_already;
   fs::path copy = data_file;
   copy += std::string(kDamagedSuffix) + std::to_string(epoch_ms());
-  if (replace_file_atomically(copy, content) != 0) return std::nullopt;
+  if (const auto written = replace_file_atomically(copy, content); failure_of(written)) {
+    return *failure_of(written);
+  }
   return copy;
 }
 

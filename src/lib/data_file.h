@@ -7,12 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "lib/outcome.h"
+
 namespace driftleaf {
 
 // Writes `content` to a temporary file in the target's folder, flushes it to
-// disk and renames it over `target`. Returns 0, or the errno of the failing
-// step; on failure the old file is untouched and no temporary file remains.
-int replace_file_atomically(const std::filesystem::path& target, std::string_view content);
+// disk and renames it over `target`. On failure (the OS error of the failing
+// step) the old file is untouched and no temporary file remains.
+Outcome<Done> replace_file_atomically(const std::filesystem::path& target, std::string_view content);
 
 // Removes temporary files of replace_file_atomically() for `target` that a
 // crash left behind, if they are at least `min_age` old.
@@ -24,9 +26,10 @@ bool is_damaged_data(std::string_view text);
 
 // When `content` (just read from `data_file`) is damaged, keeps it beside the
 // data file as "<name>.damaged-<epoch ms>" so that the next save cannot lose
-// it, unless a kept copy with the same bytes exists already. Returns the path
-// of the copy, or nothing when nothing needed keeping or the copy failed.
-std::optional<std::filesystem::path> keep_damaged_copy(const std::filesystem::path& data_file,
-                                                       std::string_view content);
+// it, unless a kept copy with the same bytes exists already. Succeeds with the
+// path of the copy, or with nothing when nothing needed keeping; fails with
+// the OS error when the copy could not be written.
+Outcome<std::optional<std::filesystem::path>> keep_damaged_copy(
+    const std::filesystem::path& data_file, std::string_view content);
 
 }  // namespace driftleaf

@@ -37,13 +37,12 @@ std::optional<fs::path> home_dir() {
 }
 
 // XDG_DATA_HOME if absolute (relative values are ignored), else ~/.local/share.
-fs::path user_data_dir() {
+std::optional<fs::path> user_data_dir() {
   if (auto xdg = env_text("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) {
     return fs::path(*xdg);
   }
   if (auto home = home_dir()) return *home / ".local" / "share";
-  throw DataDirError(
-      "failed to resolve app data directory: neither XDG_DATA_HOME nor a home directory is set");
+  return std::nullopt;
 }
 
 bool anything_at(const fs::path& path) {
@@ -53,8 +52,13 @@ bool anything_at(const fs::path& path) {
 
 }  // namespace
 
-fs::path data_file_path() {
-  return user_data_dir() / std::string(config::kAppId) / std::string(config::kDataFileName);
+Outcome<fs::path> data_file_path() {
+  const auto base = user_data_dir();
+  if (!base) {
+    return Failure{
+        "failed to resolve app data directory: neither XDG_DATA_HOME nor a home directory is set"};
+  }
+  return *base / std::string(config::kAppId) / std::string(config::kDataFileName);
 }
 
 std::optional<fs::path> legacy_data_file_path() {
@@ -63,20 +67,19 @@ std::optional<fs::path> legacy_data_file_path() {
   return fs::path(*appdata) / std::string(config::kLegacyDir) / std::string(config::kDataFileName);
 }
 
-void migrate_legacy_data() noexcept {
+void migrate_legacy_data() {
   // Every failure here is silent by design: the copy is a courtesy, and the
-  // command that triggered it must run either way.
-  try {
-    const fs::path target = data_file_path();
-    if (anything_at(target)) return;
-    const auto legacy = legacy_data_file_path();
-    if (!legacy || !anything_at(*legacy)) return;
-    std::error_code ignored;
-    fs::create_directories(target.parent_path(), ignored);
-    fs::copy_file(*legacy, target, fs::copy_options::none, ignored);
-  } catch (...) {
-    // Same as above: no data folder, or an allocation failure; nothing to do.
-  }
+  // command that triggered it must run either way (and reports its own
+  // failure to find the data folder).
+  const auto target = data_file_path();
+  if (failure_of(target)) return;
+  const fs::path& data_file = std::get<fs::path>(target);
+  if (anything_at(data_file)) return;
+  const auto legacy = legacy_data_file_path();
+  if (!legacy || !anything_at(*legacy)) return;
+  std::error_code ignored;
+  fs::create_directories(data_file.parent_path(), ignored);
+  fs::copy_file(*legacy, data_file, fs::copy_options::none, ignored);
 }
 
 }  // namespace driftleaf

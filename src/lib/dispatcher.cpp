@@ -5,56 +5,26 @@
 #include <exception>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <span>
 
+#include "lib/call_args.h"
 #include "lib/commands.h"
+#include "lib/error_texts.h"
 
 namespace driftleaf {
 namespace {
 
 using nlohmann::json;
 
-// A malformed argument: the command never runs.
-struct ArgumentError {
-  std::string text;
-};
-
-std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
-
-// The argument `name`, if present and of the type `accepts` checks for.
-const json& typed_arg(const json& args, std::string_view command, const char* name,
-                      bool (json::*accepts)() const noexcept, const char* expected) {
-  const auto it = args.find(name);
-  if (it == args.end()) {
-    throw ArgumentError{"command " + quoted(command) + " missing required argument " +
-                        quoted(name)};
-  }
-  if (!((*it).*accepts)()) {
-    throw ArgumentError{"invalid argument " + quoted(name) + " for command " + quoted(command) +
-                        ": expected " + expected};
-  }
-  return *it;
-}
-
-std::string string_arg(const json& args, std::string_view command, const char* name) {
-  return typed_arg(args, command, name, &json::is_string, "a string").get<std::string>();
-}
-
-// JSON parsing yields an unsigned number only for a non-negative integer that
-// fits in 64 bits; negative, fractional and oversized numbers are other types.
-std::uint64_t u64_arg(const json& args, std::string_view command, const char* name) {
-  return typed_arg(args, command, name, &json::is_number_unsigned, "a non-negative integer")
-      .get<std::uint64_t>();
-}
-
 template <class T>
 CallResult as_reply(Outcome<T>&& outcome, CallResult (*on_success)(T&&)) {
-  if (auto* failure = std::get_if<Failure>(&outcome)) return ErrorReply{std::move(failure->text)};
+  if (const Failure* failure = failure_of(outcome)) return *failure;
   return on_success(std::get<T>(std::move(outcome)));
 }
 
 JsonReply json_reply(const json& value) { return JsonReply{value.dump()}; }
 
-std::string byte_array_json(const std::vector<std::uint8_t>& bytes) {
+std::string byte_array_json(const Bytes& bytes) {
   std::string text;
   text.reserve(bytes.size() * 4 + 2);
   text += '[';
@@ -66,51 +36,57 @@ std::string byte_array_json(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
+// Runs with arguments already checked against the command's ArgDecl list.
 using Handler = CallResult (*)(const json& args, LaunchPdf& launch_pdf);
 
 struct Command {
   std::string_view name;
+  std::span<const ArgDecl> args;
   Handler handler;
 };
 
+constexpr ArgDecl kContentArg[] = {{"content", ArgType::kText}};
+constexpr ArgDecl kPathArg[] = {{"path", ArgType::kText}};
+constexpr ArgDecl kChunkArgs[] = {
+    {"path", ArgType::kText}, {"offset", ArgType::kUnsigned}, {"len", ArgType::kUnsigned}};
+
 const std::array<Command, 6> kCommands{{
-    {"load_data", [](const json&, LaunchPdf&) -> CallResult { return json_reply(load_data()); }},
-    {"save_data",
-     [](const json& args, LaunchPdf&) -> CallResult {
-       return as_reply<std::monostate>(save_data(string_arg(args, "save_data", "content")),
-                                       [](std::monostate&&) -> CallResult {
-                                         return json_reply(nullptr);
-                                       });
+    {"load_data", {},
+     [](const json&, LaunchPdf&) -> CallResult {
+       return as_reply<std::string>(load_data(), [](std::string&& text) -> CallResult {
+         return json_reply(text);
+       });
      }},
-    {"take_launch_pdf",
+    {"save_data", kContentArg,
+     [](const json& args, LaunchPdf&) -> CallResult {
+       return as_reply<Done>(save_data(args["content"].get_ref<const std::string&>()),
+                             [](Done&&) -> CallResult { return json_reply(nullptr); });
+     }},
+    {"take_launch_pdf", {},
      [](const json&, LaunchPdf& launch_pdf) -> CallResult {
        const auto path = take_launch_pdf(launch_pdf);
        return path ? json_reply(*path) : json_reply(nullptr);
      }},
-    {"pdf_file_size",
+    {"pdf_file_size", kPathArg,
      [](const json& args, LaunchPdf&) -> CallResult {
-       return as_reply<std::uint64_t>(pdf_file_size(string_arg(args, "pdf_file_size", "path")),
+       return as_reply<std::uint64_t>(pdf_file_size(args["path"].get<std::string>()),
                                       [](std::uint64_t&& size) -> CallResult {
                                         return json_reply(size);
                                       });
      }},
-    {"read_pdf_bytes",
+    {"read_pdf_bytes", kPathArg,
      [](const json& args, LaunchPdf&) -> CallResult {
-       return as_reply<std::vector<std::uint8_t>>(
-           read_pdf_bytes(string_arg(args, "read_pdf_bytes", "path")),
-           [](std::vector<std::uint8_t>&& bytes) -> CallResult {
-             return JsonReply{byte_array_json(bytes)};
-           });
+       return as_reply<Bytes>(read_pdf_bytes(args["path"].get<std::string>()),
+                              [](Bytes&& bytes) -> CallResult {
+                                return JsonReply{byte_array_json(bytes)};
+                              });
      }},
-    {"read_pdf_chunk",
+    {"read_pdf_chunk", kChunkArgs,
      [](const json& args, LaunchPdf&) -> CallResult {
-       const std::string path = string_arg(args, "read_pdf_chunk", "path");
-       const std::uint64_t offset = u64_arg(args, "read_pdf_chunk", "offset");
-       const std::uint64_t len = u64_arg(args, "read_pdf_chunk", "len");
-       return as_reply<std::vector<std::uint8_t>>(
-           read_pdf_chunk(path, offset, len), [](std::vector<std::uint8_t>&& bytes) -> CallResult {
-             return BytesReply{std::move(bytes)};
-           });
+       return as_reply<Bytes>(
+           read_pdf_chunk(args["path"].get<std::string>(), args["offset"].get<std::uint64_t>(),
+                          args["len"].get<std::uint64_t>()),
+           [](Bytes&& bytes) -> CallResult { return BytesReply{std::move(bytes)}; });
      }},
 }};
 
@@ -135,20 +111,25 @@ CallResult Dispatcher::call(std::string_view name, std::string_view json_args) c
 
 CallResult Dispatcher::call_parsed(std::string_view name, const json& args) const {
   const Command* command = find_command(name);
-  if (command == nullptr) return ErrorReply{"command " + quoted(name) + " not found"};
+  if (command == nullptr) return Failure{command_not_found_text(name)};
   if (!args.is_null() && !args.is_object()) {
-    return ErrorReply{"invalid arguments for command " + quoted(name) +
-                      ": expected a JSON object"};
+    return Failure{"invalid arguments for command `" + std::string(name) +
+                   "`: expected a JSON object"};
   }
   static const json kNoArgs = json::object();
+  const json& given = args.is_null() ? kNoArgs : args;
+  if (const auto checked = check_args(given, name, command->args); failure_of(checked)) {
+    return *failure_of(checked);
+  }
+  // The boundary to the page: nothing may escape as an exception. The
+  // commands report through Outcome; what could still throw here is the
+  // allocator (a 32 MiB chunk) or the JSON writer.
   try {
-    return command->handler(args.is_null() ? kNoArgs : args, launch_pdf_);
-  } catch (const ArgumentError& error) {
-    return ErrorReply{error.text};
+    return command->handler(given, launch_pdf_);
   } catch (const std::bad_alloc&) {
-    return ErrorReply{"out of memory"};
+    return Failure{"out of memory"};
   } catch (const std::exception& error) {
-    return ErrorReply{error.what()};
+    return Failure{error.what()};
   }
 }
 

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "lib/outcome.h"
+
 namespace driftleaf {
 
 class LaunchPdf;
@@ -18,17 +20,15 @@ struct JsonReply {
 struct BytesReply {
   std::vector<std::uint8_t> bytes;  // raw body (read_pdf_chunk)
 };
-struct ErrorReply {
-  std::string text;  // the call rejects with this text
-};
-using CallResult = std::variant<JsonReply, BytesReply, ErrorReply>;
+// A Failure rejects the call with its text.
+using CallResult = std::variant<JsonReply, BytesReply, Failure>;
 
 class Dispatcher {
  public:
   explicit Dispatcher(LaunchPdf& launch_pdf) : launch_pdf_(launch_pdf) {}
 
   // `json_args` is the argument object's JSON text ("" or "null" mean none).
-  // Never throws; every failure becomes an ErrorReply.
+  // Never throws; every failure becomes a Failure.
   CallResult call(std::string_view name, std::string_view json_args) const;
   // The same for arguments already parsed (null means none), so a caller
   // holding them does not print them for this to parse again.

@@ -52,7 +52,9 @@ void capture_launch_path(const std::vector<std::string>& args, const std::string
 
 std::optional<std::string> accept_handover(const std::vector<std::string>& forwarded_args,
                                            const std::string& cwd, LocalFileScope& scope) {
-  return allow_accepted(forwarded_args, cwd, scope);
+  if (forwarded_args.empty()) return std::nullopt;
+  const std::vector<std::string> args(forwarded_args.begin() + 1, forwarded_args.end());
+  return allow_accepted(args, cwd, scope);
 }
 
 }  // namespace driftleaf

@@ -22,8 +22,10 @@ void capture_launch_path(const std::vector<std::string>& args, const std::string
                          LaunchPdf& launch_pdf, LocalFileScope& scope);
 
 // A later launch forwarded its full argument list (program path included).
-// Allows every accepted path and returns the first, to be sent to the page as
-// "open-pdf" (and the window raised); nothing means: do nothing at all.
+// Skips the program path (a program may well be named *.pdf or start with
+// "%PDF-"), allows every accepted path and returns the first, to be sent to
+// the page as "open-pdf" (and the window raised); nothing means: do nothing
+// at all.
 // `cwd` is the later launch's working directory, against which its relative
 // paths are resolved.
 std::optional<std::string> accept_handover(const std::vector<std::string>& forwarded_args,

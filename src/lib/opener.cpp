@@ -23,4 +23,8 @@ bool opener_allows(std::string_view url) {
   return url.empty() || url.front() == '/' || url.front() == '?' || url.front() == '#';
 }
 
+std::string opener_refusal_text(std::string_view url) {
+  return "url not allowed: " + std::string(url);
+}
+
 }  // namespace driftleaf

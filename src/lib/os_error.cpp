@@ -9,4 +9,6 @@ std::string os_error_text(int errnum) {
   return std::string(g_strerror(errnum)) + " (os error " + std::to_string(errnum) + ")";
 }
 
+Failure os_failure(int errnum) { return Failure{os_error_text(errnum)}; }
+
 }  // namespace driftleaf

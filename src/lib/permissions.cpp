@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "lib/app_config.h"
-#include "lib/opener.h"
 
 namespace driftleaf {
 namespace {
@@ -24,24 +23,20 @@ constexpr std::string_view kAllowed[] = {
     // Window: the changing operations the reader needs.
     "window:show", "window:set-focus", "window:set-fullscreen", "window:set-position",
     "window:maximize", "window:unmaximize", "window:internal-toggle-maximize",
-    // Events between page and host.
-    "event:listen", "event:unlisten", "event:emit", "event:emit-to",
+    // Events between page and host; "bridge:listening" is the bridge telling
+    // the host that the page now listens to an event.
+    "event:listen", "event:unlisten", "event:emit", "event:emit-to", "bridge:listening",
     // Native open dialog: open only.
     "dialog:open",
-    // URL opener, further limited to the tip page by opener_allows().
+    // URL opener; the opener admits only the tip page (opener_allows()).
     "opener:open-url",
 };
 
 }  // namespace
 
-bool permission_allowed(std::string_view window_label, std::string_view operation,
-                        std::string_view url) {
+bool permission_allowed(std::string_view window_label, std::string_view operation) {
   if (window_label != config::kWindowLabel) return false;
-  if (std::find(std::begin(kAllowed), std::end(kAllowed), operation) == std::end(kAllowed)) {
-    return false;
-  }
-  if (operation == "opener:open-url") return opener_allows(url);
-  return true;
+  return std::find(std::begin(kAllowed), std::end(kAllowed), operation) != std::end(kAllowed);
 }
 
 std::string permission_denied_text(std::string_view operation) {

@@ -8,10 +8,9 @@ namespace driftleaf {
 
 // Operation names, "area:operation", e.g. "window:set-fullscreen",
 // "event:listen", "dialog:open", "opener:open-url". See permissions.cpp for the table.
-// Allowed only for the window "main"; "opener:open-url" also needs
-// opener_allows(url).
-bool permission_allowed(std::string_view window_label, std::string_view operation,
-                        std::string_view url = {});
+// Allowed only for the window "main". Which URLs "opener:open-url" may open
+// is the opener's own rule (opener_allows), applied by the opener itself.
+bool permission_allowed(std::string_view window_label, std::string_view operation);
 
 // The rejection text for a refused operation.
 std::string permission_denied_text(std::string_view operation);

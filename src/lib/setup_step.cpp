@@ -5,17 +5,12 @@
 
 namespace driftleaf {
 
-std::optional<std::string> run_setup_step(const std::vector<std::string>& args_without_program,
-                                          const std::string& cwd, LaunchPdf& launch_pdf,
-                                          LocalFileScope& scope) {
-  try {
-    (void)data_file_path();
-  } catch (const DataDirError& error) {
-    return std::string(error.what());
-  }
+Outcome<Done> run_setup_step(const std::vector<std::string>& args_without_program,
+                             const std::string& cwd, LaunchPdf& launch_pdf, LocalFileScope& scope) {
+  if (const auto path = data_file_path(); failure_of(path)) return *failure_of(path);
   migrate_legacy_data();
   capture_launch_path(args_without_program, cwd, launch_pdf, scope);
-  return std::nullopt;
+  return Done{};
 }
 
 }  // namespace driftleaf

@@ -2,19 +2,19 @@
 // before any host call is served.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "lib/outcome.h"
 
 namespace driftleaf {
 
 class LaunchPdf;
 class LocalFileScope;
 
-// Legacy migration, then launch-path capture. Returns an error text when the
-// user data folder cannot be resolved (start-up must then end), else nothing.
-std::optional<std::string> run_setup_step(const std::vector<std::string>& args_without_program,
-                                          const std::string& cwd, LaunchPdf& launch_pdf,
-                                          LocalFileScope& scope);
+// Legacy migration, then launch-path capture. Fails when the user data folder
+// cannot be resolved (start-up must then end).
+Outcome<Done> run_setup_step(const std::vector<std::string>& args_without_program,
+                             const std::string& cwd, LaunchPdf& launch_pdf, LocalFileScope& scope);
 
 }  // namespace driftleaf

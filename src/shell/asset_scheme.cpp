@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lib/assets.h"
+#include "lib/error_texts.h"
 #include "shell/scheme_response.h"
 
 namespace driftleaf::shell {
@@ -28,7 +29,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
 
   auto key = asset_lookup(wanted, asset_exists);
   if (!key) {
-    respond_with_status(request, 404, "not found");
+    respond_with_status(request, 404, std::string(kFileNotFound));
     return;
   }
   g_autoptr(GError) error = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/bridge.h"
 
 #include <memory>
+#include <vector>
 
 #include "shell/bridge_commands.h"
 #include "shell/call_reply.h"
@@ -24,6 +25,32 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message,
   return TRUE;  // answered now or later through `call`
 }
 
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
+  auto& host = *static_cast<HostContext*>(user_data);
+  if (event == WEBKIT_LOAD_STARTED) host.page_committed = false;
+  if (event == WEBKIT_LOAD_COMMITTED) host.page_committed = true;
+}
+
+void on_emitted(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<EmitDone> done(static_cast<EmitDone*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value || !jsc_value_is_number(value)) {
+    (*done)(std::nullopt);
+    return;
+  }
+  (*done)(jsc_value_to_int32(value));
+}
+
+// Emits an event that must reach the page; holds it when no listener took it.
+void deliver(HostContext& host, const std::string& name, std::string payload_json) {
+  emit_host_event(host, name, payload_json,
+                  [&host, name, payload_json](std::optional<int> listeners) {
+                    if (!listeners || *listeners == 0) host.held_events.hold(name, payload_json);
+                  });
+}
+
 }  // namespace
 
 void install_bridge(WebKitUserContentManager* manager, HostContext& host) {
@@ -44,17 +71,49 @@ void install_bridge(WebKitUserContentManager* manager, HostContext& host) {
                                                                          nullptr);
 }
 
-void emit_host_event(HostContext& host, std::string_view name, const std::string& payload_json) {
-  if (!host.web_view) return;
+void watch_page_loads(WebKitWebView* view, HostContext& host) {
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &host);
+}
+
+void emit_host_event(HostContext& host, std::string_view name, const std::string& payload_json,
+                     EmitDone done) {
+  // Until the page's document has committed there is no bridge to hear it,
+  // and WebKit drops a script sent meanwhile without ever answering it.
+  if (!host.web_view || !host.page_committed) {
+    if (done) done(std::nullopt);
+    return;
+  }
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "name", "s", std::string(name).c_str());
   g_variant_dict_insert(&args, "payload", "s", payload_json.c_str());
-  // The emitter may be missing while a page loads; the event is then missed,
-  // which is the contract for listeners that have not subscribed yet.
+  // The emitter is missing while a page loads: that counts as no listener.
+  // It runs in the main frame only, so only the reader's own page hears it;
+  // a promise it returns is awaited before `done` runs.
   webkit_web_view_call_async_javascript_function(
       host.web_view, "const emit = window.__DRIFTLEAF_EMIT__; return emit ? emit(name, payload) : 0;",
-      -1, g_variant_dict_end(&args), nullptr, nullptr, nullptr, nullptr, nullptr);
+      -1, g_variant_dict_end(&args), nullptr, nullptr, nullptr, done ? on_emitted : nullptr,
+      done ? new EmitDone(std::move(done)) : nullptr);
+}
+
+void send_host_event(HostContext& host, std::string_view name, std::string payload_json) {
+  if (!HeldEvents::must_reach_page(name)) {
+    emit_host_event(host, name, payload_json);
+    return;
+  }
+  // Behind events already held, so the page gets them in the order they came.
+  if (host.held_events.holds(name)) {
+    host.held_events.hold(name, std::move(payload_json));
+    return;
+  }
+  deliver(host, std::string(name), std::move(payload_json));
+}
+
+void deliver_held_events(HostContext& host, std::string_view name) {
+  // Each is emitted again in the main frame; whatever its listeners do not
+  // take is held again. So a notice that came too early, or from anywhere but
+  // the page's own bridge, can neither lose an event nor deliver it elsewhere.
+  for (auto& payload : host.held_events.release(name)) deliver(host, std::string(name), std::move(payload));
 }
 
 }  // namespace driftleaf::shell

@@ -3,6 +3,8 @@
 // with a reply, and host events go back through window.__DRIFTLEAF_EMIT__.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,27 @@ namespace driftleaf::shell {
 // content manager (before the view is created).
 void install_bridge(WebKitUserContentManager* manager, HostContext& host);
 
-// Delivers a host event to every listener of the page; a page that has not
-// subscribed yet misses it. `payload_json` is a JSON text.
-void emit_host_event(HostContext& host, std::string_view name, const std::string& payload_json);
+// Follows the view's loads, so that events go out only to a committed page.
+void watch_page_loads(WebKitWebView* view, HostContext& host);
+
+// Called once an emitted event has been handled: with the number of page
+// listeners it reached (after every promise they returned has settled), or
+// with nothing when the page could not be reached at all (none committed yet,
+// a script error, the view going away).
+using EmitDone = std::function<void(std::optional<int> listeners)>;
+
+// Delivers a host event to every listener the page has right now.
+// `payload_json` is a JSON text.
+void emit_host_event(HostContext& host, std::string_view name, const std::string& payload_json,
+                     EmitDone done = nullptr);
+
+// Sends a host event the way its name requires: events the page must not
+// miss ("open-pdf") are held while no listener takes them and delivered once
+// the page listens; others are emitted once and missed by a page that does
+// not listen yet.
+void send_host_event(HostContext& host, std::string_view name, std::string payload_json);
+
+// The page has begun to listen to `name`: delivers what is held for it.
+void deliver_held_events(HostContext& host, std::string_view name);
 
 }  // namespace driftleaf::shell

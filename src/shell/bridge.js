@@ -68,24 +68,59 @@
   }
 
   // Subscribes fn(payload) to a host event; returns the unsubscribe function.
+  // The first listener of a name tells the host ("bridge:listening"), which
+  // then delivers the events it held for that name while nobody listened
+  // ("open-pdf" from a later launch while the page was starting).
   function listen(name, fn) {
     if (typeof fn !== 'function') throw new TypeError('listener must be a function');
     const key = String(name);
     if (!listeners.has(key)) listeners.set(key, new Set());
-    listeners.get(key).add(fn);
-    return () => { const set = listeners.get(key); if (set) set.delete(fn); };
+    const set = listeners.get(key);
+    const first = set.size === 0;
+    set.add(fn);
+    if (first) {
+      // Nothing to report to the caller: without the notice held events stay
+      // held, and the next first listener of the name asks again.
+      invoke('bridge:listening', { name: key }).catch((e) => console.error('host listening notice failed', key, e));
+    }
+    return () => { set.delete(fn); };
   }
 
-  // Called by the host: delivers one event to every current listener.
+  const isThenable = (v) => {
+    try {
+      return v !== null && (typeof v === 'object' || typeof v === 'function') && typeof v.then === 'function';
+    } catch (e) {
+      return false;
+    }
+  };
+
+  // Called by the host: delivers one event to every current listener and
+  // answers with their number (0: nobody listens, the host may hold the
+  // event). When listeners return promises (or thenables), answers with a
+  // promise of that number that settles once all of them have settled; the
+  // host waits for it (closing the window waits for the page's last write).
   function emit(name, payloadJson) {
     const set = listeners.get(String(name));
     if (!set || set.size === 0) return 0;
     let payload = null;
     try { payload = JSON.parse(payloadJson); } catch (e) { payload = null; }
+    const count = set.size;
+    const pending = [];
     for (const fn of [...set]) {
-      try { fn(payload); } catch (e) { console.error('host event listener failed', name, e); }
+      try {
+        const result = fn(payload);
+        if (isThenable(result)) pending.push(result);
+      } catch (e) {
+        console.error('host event listener failed', name, e);
+      }
     }
-    return set.size;
+    if (pending.length === 0) return count;
+    return Promise.allSettled(pending.map((p) => Promise.resolve(p))).then((results) => {
+      for (const r of results) {
+        if (r.status === 'rejected') console.error('host event listener failed', name, r.reason);
+      }
+      return count;
+    });
   }
 
   const bridge = Object.freeze({ invoke, listen });

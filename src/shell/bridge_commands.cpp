@@ -1,12 +1,16 @@
 #include "shell/bridge_commands.h"
 
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "lib/app_config.h"
+#include "lib/call_args.h"
+#include "lib/error_texts.h"
 #include "lib/permissions.h"
+#include "shell/bridge.h"
 #include "shell/displays.h"
 #include "shell/open_dialog.h"
 #include "shell/url_opener.h"
@@ -16,25 +20,38 @@ namespace driftleaf::shell {
 
 namespace {
 
+// args {name}: the page's bridge has begun to listen to the event `name`.
+void bridge_listening(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
+  reply->resolve_json("null");
+  deliver_held_events(host, args["name"].get_ref<const std::string&>());
+}
+
 struct ShellEntry {
   std::string_view name;  // also the permission table's operation name
+  std::span<const ArgDecl> args;
   ShellOperation run;
 };
 
+constexpr ArgDecl kFullscreenArg[] = {{"fullscreen", ArgType::kBoolean}};
+constexpr ArgDecl kPositionArgs[] = {{"x", ArgType::kNumber}, {"y", ArgType::kNumber}};
+constexpr ArgDecl kUrlArg[] = {{"url", ArgType::kText}};
+constexpr ArgDecl kEventNameArg[] = {{"name", ArgType::kText}};
+
 constexpr ShellEntry kShellOperations[] = {
-    {"window:is-fullscreen", window_is_fullscreen},
-    {"window:set-fullscreen", window_set_fullscreen},
-    {"window:is-maximized", window_is_maximized},
-    {"window:maximize", window_maximize},
-    {"window:unmaximize", window_unmaximize},
-    {"window:set-position", window_set_position},
-    {"window:show", window_show},
-    {"window:set-focus", window_set_focus},
-    {"window:available-monitors", displays_all},
-    {"window:primary-monitor", displays_primary},
-    {"window:current-monitor", displays_current},
-    {"dialog:open", open_dialog},
-    {"opener:open-url", open_url},
+    {"window:is-fullscreen", {}, window_is_fullscreen},
+    {"window:set-fullscreen", kFullscreenArg, window_set_fullscreen},
+    {"window:is-maximized", {}, window_is_maximized},
+    {"window:maximize", {}, window_maximize},
+    {"window:unmaximize", {}, window_unmaximize},
+    {"window:set-position", kPositionArgs, window_set_position},
+    {"window:show", {}, window_show},
+    {"window:set-focus", {}, window_set_focus},
+    {"window:available-monitors", {}, displays_all},
+    {"window:primary-monitor", {}, displays_primary},
+    {"window:current-monitor", {}, displays_current},
+    {"dialog:open", {}, open_dialog},
+    {"opener:open-url", kUrlArg, open_url},
+    {"bridge:listening", kEventNameArg, bridge_listening},
 };
 
 const ShellEntry* find_shell_operation(std::string_view name) {
@@ -83,16 +100,19 @@ void dispatch_call(HostContext& host, std::string_view message, const CallReplyP
   }
   const ShellEntry* op = find_shell_operation(name);
   if (!op) {
-    reply->reject("command " + name + " not found");
+    reply->reject(command_not_found_text(name));
     return;
   }
-  std::string url;
-  if (args.is_object() && args.contains("url") && args["url"].is_string()) url = args["url"].get<std::string>();
-  if (!permission_allowed(config::kWindowLabel, name, url)) {
+  if (!permission_allowed(config::kWindowLabel, name)) {
     reply->reject(permission_denied_text(name));
     return;
   }
-  op->run(host, args.is_object() ? args : nlohmann::json::object(), reply);
+  const nlohmann::json& given = args.is_object() ? args : kNoArgs;
+  if (const auto checked = check_args(given, name, op->args); failure_of(checked)) {
+    reply->reject(failure_of(checked)->text);
+    return;
+  }
+  op->run(host, given, reply);
 }
 
 }  // namespace driftleaf::shell

@@ -1,6 +1,7 @@
 // Routes one host call from the page: the library's commands first, then the
-// shell's own operations (window, displays, open dialog, URL opener), each
-// checked against the permission table. Anything else is rejected as not found.
+// shell's own operations (window, displays, open dialog, URL opener, bridge
+// notices), each checked against the permission table and its argument list.
+// Anything else is rejected as not found.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,8 @@
 
 namespace driftleaf::shell {
 
-// A shell operation: answers through `reply`, now or later.
+// A shell operation: answers through `reply`, now or later. Its arguments
+// have been checked against its entry in the table of bridge_commands.cpp.
 using ShellOperation = void (*)(HostContext& host, const nlohmann::json& args,
                                 const CallReplyPtr& reply);
 

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "lib/error_texts.h"
 #include "shell/scheme_response.h"
 
 namespace driftleaf::shell {
@@ -27,7 +28,7 @@ void serve_byte_call(WebKitURISchemeRequest* request, gpointer user_data) {
     if (const char* value = params ? static_cast<const char*>(g_hash_table_lookup(params, "args")) : nullptr) args = value;
   }
   if (!Dispatcher::knows(command)) {
-    respond_with_status(request, 404, "command " + command + " not found", cors);
+    respond_with_status(request, 404, command_not_found_text(command), cors);
     return;
   }
   auto result = host.dispatcher.call(command, args);
@@ -36,7 +37,7 @@ void serve_byte_call(WebKitURISchemeRequest* request, gpointer user_data) {
     g_autoptr(GBytes) body = g_bytes_new_with_free_func(
         owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
     respond_with_bytes(request, body, 200, "application/octet-stream", cors);
-  } else if (auto* error = std::get_if<ErrorReply>(&result)) {
+  } else if (auto* error = std::get_if<Failure>(&result)) {
     respond_with_status(request, 422, error->text, cors);
   } else {
     const auto& json = std::get<JsonReply>(result).json;

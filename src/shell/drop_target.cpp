@@ -40,7 +40,7 @@ gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, gui
   state.y = y;
   if (!state.inside) {
     state.inside = true;
-    emit_host_event(*state.host, "drag-enter", dump({{"paths", nlohmann::json::array()}, {"position", position_json(state)}}));
+    send_host_event(*state.host, "drag-enter", dump({{"paths", nlohmann::json::array()}, {"position", position_json(state)}}));
   }
   gdk_drag_status(context, GDK_ACTION_COPY, time);
   return TRUE;
@@ -51,7 +51,7 @@ gboolean emit_leave(gpointer data) {
   state.pending_leave = 0;
   if (state.inside) {
     state.inside = false;
-    emit_host_event(*state.host, "drag-leave", "null");
+    send_host_event(*state.host, "drag-leave", "null");
   }
   return G_SOURCE_REMOVE;
 }
@@ -71,7 +71,7 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y
   if (target == GDK_NONE) {
     gtk_drag_finish(context, FALSE, FALSE, time);
     state.inside = false;
-    emit_host_event(*state.host, "drag-leave", "null");
+    send_host_event(*state.host, "drag-leave", "null");
     return TRUE;
   }
   gtk_drag_get_data(widget, context, target, time);
@@ -92,7 +92,7 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkS
   }
   gtk_drag_finish(context, !paths.empty(), FALSE, time);
   state.inside = false;
-  emit_host_event(*state.host, "drag-drop", dump({{"paths", paths}, {"position", position_json(state)}}));
+  send_host_event(*state.host, "drag-drop", dump({{"paths", paths}, {"position", position_json(state)}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lib/dispatcher.h"
+#include "lib/held_events.h"
 #include "lib/launch_pdf.h"
 #include "lib/local_file_scope.h"
 
@@ -25,6 +26,8 @@ struct HostContext {
   LaunchPdf launch_pdf;
   LocalFileScope scope;
   Dispatcher dispatcher{launch_pdf};
+  HeldEvents held_events;  // events waiting for the page to listen (main thread only)
+  bool page_committed = false;  // the page's document (with the bridge) has committed
 
   bool dev_server = false;   // page loaded from the development server
   bool automation = false;   // a WebDriver session may drive the window

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "lib/error_texts.h"
+#include "lib/os_error.h"
+#include "lib/pdf_test.h"
 #include "shell/scheme_response.h"
 
 namespace driftleaf::shell {
@@ -38,6 +40,10 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer user_data) {
     respond_with_status(request, 400, "bad local-file URL", cors);
     return;
   }
+  if (!names_regular_file(*path)) {
+    respond_with_status(request, 404, std::string(kFileNotFound), cors);
+    return;
+  }
   auto allowed = host.scope.resolve(*path);
   if (!allowed) {
     respond_with_status(request, 403, "not a file handed over in this run", cors);
@@ -45,13 +51,16 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer user_data) {
   }
   int fd = ::open(allowed->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    respond_with_status(request, errno == ENOENT ? 404 : 500, std::strerror(errno), cors);
+    // Gone since the check above, or not readable.
+    const int err = errno;
+    respond_with_status(request, err == ENOENT ? 404 : 500,
+                        err == ENOENT ? std::string(kFileNotFound) : os_error_text(err), cors);
     return;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    respond_with_status(request, 404, "not a regular file", cors);
+    respond_with_status(request, 404, std::string(kFileNotFound), cors);
     return;
   }
   // WebKit reads the stream asynchronously and closes the descriptor with it.

@@ -2,12 +2,11 @@
 // a thread with an 8 MiB stack, then runs the single-instance application.
 #include <pthread.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
+#include "lib/os_error.h"
 #include "shell/application.h"
 #include "shell/automation.h"
 #include "shell/host_context.h"
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
   const int rc = pthread_create(&thread, &attr, build_configuration, &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
-    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s (os error %d)\n", std::strerror(rc), rc);
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", driftleaf::os_error_text(rc).c_str());
     return EXIT_FAILURE;
   }
   pthread_join(thread, nullptr);

@@ -7,6 +7,7 @@
 #include "shell/automation.h"
 #include "shell/bridge.h"
 #include "shell/byte_call_scheme.h"
+#include "shell/close_hold.h"
 #include "shell/drop_target.h"
 #include "shell/local_file_scheme.h"
 #include "shell/navigation_policy.h"
@@ -111,7 +112,9 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&host.web_view));
 
   install_navigation_policy(view, host);
+  watch_page_loads(view, host);
   install_drop_target(window, view, host);
+  install_close_hold(window, host);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &host);
   // A WebDriver "close window" ends the app like the window's close button.

@@ -28,13 +28,9 @@ void launch_default_handler(GtkWindow* parent, const std::string& uri) {
 }
 
 void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
-  if (!args.contains("url") || !args["url"].is_string()) {
-    reply->reject("invalid args `url` for command opener:open-url: expected a text");
-    return;
-  }
-  const std::string url = args["url"].get<std::string>();
-  if (!opener_allows(url)) {  // checked again here so no route skips the rule
-    reply->reject("url not allowed: " + url);
+  const std::string& url = args["url"].get_ref<const std::string&>();
+  if (!opener_allows(url)) {
+    reply->reject(opener_refusal_text(url));
     return;
   }
   launch_default_handler(host.window, url);

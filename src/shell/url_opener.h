@@ -9,7 +9,8 @@
 
 namespace driftleaf::shell {
 
-// args {url}. The permission check (with the opener rule) ran before.
+// args {url}: opens it when the opener rule admits it, else rejects with
+// "url not allowed: <url>".
 void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
 
 // Hands `uri` to the desktop's default handler; failures are logged only.

@@ -67,12 +67,6 @@ GtkWindow* window_or_reject(HostContext& host, const CallReplyPtr& reply) {
   return host.window;
 }
 
-bool bool_arg(const nlohmann::json& args, const char* name, bool* out) {
-  if (!args.contains(name) || !args[name].is_boolean()) return false;
-  *out = args[name].get<bool>();
-  return true;
-}
-
 guint32 server_time(GtkWindow* window) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
   if (gdk_window && GDK_IS_X11_WINDOW(gdk_window)) return gdk_x11_get_server_time(gdk_window);
@@ -86,11 +80,7 @@ void window_is_fullscreen(HostContext& host, const nlohmann::json&, const CallRe
 }
 
 void window_set_fullscreen(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
-  bool on = false;
-  if (!bool_arg(args, "fullscreen", &on)) {
-    reply->reject("invalid args `fullscreen` for command window:set-fullscreen: expected a boolean");
-    return;
-  }
+  const bool on = args["fullscreen"].get<bool>();
   auto* w = window_or_reject(host, reply);
   if (!w) return;
   if (on) gtk_window_fullscreen(w); else gtk_window_unfullscreen(w);
@@ -116,13 +106,6 @@ void window_unmaximize(HostContext& host, const nlohmann::json&, const CallReply
 }
 
 void window_set_position(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
-  for (const char* name : {"x", "y"}) {
-    if (!args.contains(name) || !args[name].is_number()) {
-      reply->reject(std::string("invalid args `") + name +
-                    "` for command window:set-position: expected a number of physical pixels");
-      return;
-    }
-  }
   auto* w = window_or_reject(host, reply);
   if (!w) return;
   // GTK positions windows in logical pixels.

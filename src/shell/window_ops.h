@@ -1,6 +1,7 @@
 // Window operations the page may ask for (fullscreen, maximise, position,
 // show, focus). Changes of state resolve once the window manager has applied
 // them (or after a short timeout), so a following query sees the new state.
+// Arguments are checked before these run (see bridge_commands.cpp).
 #pragma once
 
 #include "shell/bridge_commands.h"

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, sleep, startHost } from '../support/host-driver.js';
+import { ARTIFACTS, eventually, startHost } from '../support/host-driver.js';
 
 let host;
 let dir;
@@ -58,8 +58,11 @@ test('the byte-call scheme (fallback without the web-process reader) answers the
       const res = await fetch(`driftleaf-ipc://localhost/read_pdf_chunk?args=${encodeURIComponent(JSON.stringify(args))}`);
       out.push(res.ok ? { bytes: Array.from(new Uint8Array(await res.arrayBuffer())) } : { status: res.status, text: await res.text() });
     }
+    const unknown = await fetch('driftleaf-ipc://localhost/no_such_command?args=%7B%7D');
+    out.push({ status: unknown.status, text: await unknown.text() });
     return out;
   }, pdf);
+  assert.deepEqual(got[3], { status: 404, text: 'command `no_such_command` not found' });
   assert.deepEqual(got[0], { bytes: Array.from(PDF_BYTES.subarray(95)) });
   assert.deepEqual(got[1], { status: 422, text: 'bad chunk length' });
   assert.equal(got[2].status, 422);
@@ -76,12 +79,18 @@ test('malformed calls are rejected with a text naming the argument and the comma
     ['save_data', { content: 42 }, ['content', 'save_data']],
     ['no_such_command', {}, ['no_such_command', 'not found']],
     ['window:close', {}, ['window:close', 'not found']],
+    ['window:set-position', { x: 1 }, ['`y`', 'window:set-position']],
+    ['bridge:listening', { name: 7 }, ['`name`', 'bridge:listening']],
   ];
   for (const [cmd, args, words] of cases) {
     const r = await host.call(cmd, args);
     assert.equal(typeof r.err, 'string', `${cmd} ${JSON.stringify(args)} should reject`);
     for (const w of words) assert.ok(r.err.includes(w), `"${r.err}" should name ${w}`);
   }
+  // Commands and shell operations word their refusals alike.
+  assert.deepEqual(await host.call('no_such_command'), { err: 'command `no_such_command` not found', errType: 'string' });
+  assert.deepEqual(await host.call('window:set-fullscreen', { fullscreen: 'yes' }),
+    { err: 'invalid argument `fullscreen` for command `window:set-fullscreen`: expected a boolean', errType: 'string' });
 });
 
 test('file size and the data file round trip', async () => {
@@ -119,12 +128,14 @@ test('assets are served with their content types, unknown paths with index.html'
     assert.ok(got[p].type.startsWith(type), `${p}: ${got[p].type}`);
     assert.equal(got[p].isIndex, isIndex, p);
   }
-  // The worker loads as a module worker and the wasm compiles from its stream.
+  // The worker loads as a module worker (once running, pdf.js's worker says
+  // "ready") and the wasm compiles from its stream.
   const loaded = await host.run(async () => {
     const worker = new Worker('/vendor/pdfjs/pdf.worker.mjs', { type: 'module' });
     const workerOk = await new Promise((resolve) => {
-      worker.onerror = () => resolve(false);
-      setTimeout(() => resolve(true), 1500);
+      worker.onmessage = (e) => { if (e.data && e.data.action === 'ready') resolve(true); };
+      worker.onerror = (e) => resolve(`worker failed: ${e.message}`);
+      setTimeout(() => resolve('no "ready" from the worker within 10 s'), 10000);
     });
     worker.terminate();
     let wasmOk = false;
@@ -169,22 +180,27 @@ test('window operations apply before they resolve; displays report physical pixe
   await call('window:set-position', { x: 40, y: 30 });
   await call('window:show');
   await call('window:set-focus');
-  await sleep(300);
-  const pos = await host.run(() => [window.screenX, window.screenY]);
-  assert.ok(Math.abs(pos[0] - 40) < 40 && Math.abs(pos[1] - 30) < 60, `window at ${pos}`);
+  const near = ([x, y]) => Math.abs(x - 40) < 40 && Math.abs(y - 30) < 60;
+  let pos;
+  await eventually(async () => near(pos = await host.run(() => [window.screenX, window.screenY])));
+  assert.ok(near(pos), `window at ${pos}`);
 
   assert.match((await host.call('window:set-fullscreen', {})).err, /fullscreen/);
 });
 
 test('the URL opener and navigation stay within their rules', async () => {
-  for (const url of ['http://buymeacoffee.com/x', 'https://example.com/', 'file:///etc/passwd', 'javascript:alert(1)']) {
-    const r = await host.call('opener:open-url', { url });
-    assert.equal(typeof r.err, 'string', `${url} must be refused`);
+  for (const url of ['http://buymeacoffee.com/x', 'https://example.com/', 'https://buymeacoffee.com.evil.example/',
+    'file:///etc/passwd', 'javascript:alert(1)']) {
+    assert.deepEqual(await host.call('opener:open-url', { url }), { err: `url not allowed: ${url}`, errType: 'string' });
   }
+  assert.deepEqual(await host.call('opener:open-url', {}),
+    { err: 'command `opener:open-url` missing required argument `url`', errType: 'string' });
+  // Nothing tells the page that a navigation was refused; it is given as
+  // long as a navigation that is allowed would take.
   const where = await host.run(async () => {
     const opened = window.open('https://example.com/');
     location.href = 'https://example.com/';
-    await new Promise((r) => setTimeout(r, 800));
+    await new Promise((r) => setTimeout(r, 5000));
     return { href: location.href, opened: opened === null };
   });
   assert.deepEqual(where, { href: 'driftleaf://localhost/index.html', opened: true });

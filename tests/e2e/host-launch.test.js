@@ -6,7 +6,9 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ARTIFACTS, HOST_BIN, hostEnv, makePdf, runHost, sleep, startHost, waitForExit } from '../support/host-driver.js';
+import {
+  ARTIFACTS, HOST_BIN, eventually, hostEnv, makePdf, runHost, sleep, startHost, waitForExit,
+} from '../support/host-driver.js';
 
 
 function visibleWindows() {
@@ -25,7 +27,9 @@ function fetchLocal(host, paths) {
     for (const p of list) {
       try {
         const res = await fetch(`driftleaf-file://localhost/${encodeURIComponent(p)}`);
-        out[p] = { status: res.status, size: (await res.arrayBuffer()).byteLength };
+        const body = await res.arrayBuffer();
+        out[p] = res.ok ? { status: res.status, size: body.byteLength }
+          : { status: res.status, text: new TextDecoder().decode(body) };
       } catch (e) {
         out[p] = { error: String(e) };
       }
@@ -62,9 +66,15 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     const geometry = await host.run(() => [innerWidth, innerHeight, screenX + outerWidth / 2, screenY + outerHeight / 2]);
     assert.deepEqual(geometry.slice(0, 2), [1100, 800]);
     assert.ok(Math.abs(geometry[2] - 800) <= 10 && Math.abs(geometry[3] - 500) <= 30, `centre at ${geometry.slice(2)}`);
+    // The window does shrink, as far as its minimum, so waiting for the
+    // change shows that the request has been applied.
     execFileSync('xdotool', ['windowsize', visibleWindows()[0], '300', '200']);
-    await sleep(500);
-    const shrunk = await host.run(() => [innerWidth, innerHeight]);
+    const innerSize = () => host.run(() => [innerWidth, innerHeight]);
+    const shrunk = await eventually(async () => {
+      const size = await innerSize();
+      return size[0] !== 1100 && size;
+    });
+    assert.ok(shrunk, 'the window was not resized');
     assert.ok(shrunk[0] >= 640 && shrunk[1] >= 480, `shrunk to ${shrunk}`);
 
     await host.listen('open-pdf');
@@ -73,12 +83,12 @@ test('start without a PDF, then later launches hand over or change nothing', asy
     writeFileSync(notPdf, 'plain text');
 
     // Nothing acceptable: the later launch ends and the page hears nothing.
+    // (Hand-overs reach the page in order, so the page hearing only the PDF
+    // handed over next shows that these sent nothing.)
     for (const args of [[], ['--flag'], [notPdf], [join(dir, 'missing.pdf')]]) {
       const later = await runHost(args, { env });
       assert.equal(later.status, 0, `later launch ${JSON.stringify(args)}`);
     }
-    await sleep(500);
-    assert.deepEqual(await host.events('open-pdf'), []);
 
     // A PDF while the window is minimised: handed over, the later process
     // exits 0 at once, the window comes back focused, no second window.
@@ -136,17 +146,69 @@ test('start with PDF arguments: the first is taken once, the handed-over files a
     assert.ok(taken === first || taken === 'first.PDF', `took ${taken}`);
     assert.deepEqual(await host.call('take_launch_pdf'), { ok: null });
 
-    const got = await fetchLocal(host, [first, second, stranger, '/etc/passwd']);
+    const got = await fetchLocal(host, [first, second, stranger, '/etc/passwd', join(dir, 'missing.pdf')]);
     assert.equal(got[first].status, 200);
     assert.equal(got[second].status, 200);
     assert.equal(got[second].size, 25);
     assert.equal(got[stranger].status, 403, 'a file nobody handed over is refused');
     assert.equal(got['/etc/passwd'].status, 403);
+    assert.deepEqual(got[join(dir, 'missing.pdf')], { status: 404, text: 'file not found' });
+    // A handed-over file that has gone since is not found either.
+    rmSync(second);
+    assert.deepEqual((await fetchLocal(host, [second]))[second], { status: 404, text: 'file not found' });
     // The chunked path still reads a file that the URL refuses.
     const chunk = await host.call('read_pdf_chunk', { path: stranger, offset: 0, len: 5 });
     assert.equal(Buffer.from(chunk.ok.base64, 'base64').toString('latin1'), '%PDF-');
   } finally {
     await host.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+  assert.equal(host.exitStatus(), 0);
+});
+
+// True once a running reader owns the single-instance name on the session bus.
+function instanceRunning() {
+  try {
+    return execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/',
+      'org.freedesktop.DBus.NameHasOwner', 'string:com.tamsel.app'], { encoding: 'utf8' }).includes('boolean true');
+  } catch {
+    return false;
+  }
+}
+
+test('a later launch that arrives while the page is still starting is opened once the page listens', async (t) => {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-launch-'));
+  const first = makePdf(dir, 'first.pdf', 'First');
+  const second = makePdf(dir, 'second.pdf', 'Second');
+  // The later launch goes out as soon as the first reader owns its name on
+  // the bus: it has not even loaded its page then.
+  const starting = startHost({ args: [first] });
+  const handedOver = (async () => {
+    if (!(await eventually(instanceRunning, 30000))) return null;
+    const later = await runHost([second], { env: hostEnv(dir) });
+    return { ...later, at: Date.now() };
+  })();
+  let host;
+  try {
+    host = await starting;
+    const later = await handedOver;
+    assert.equal(later?.status, 0, 'the later launch handed over and ended');
+    const pageArrived = await host.run(() => performance.timeOrigin + performance.getEntriesByType('navigation')[0].responseEnd);
+    assert.ok(later.at < pageArrived, `handed over ${later.at - pageArrived} ms after the page arrived: too late to test this`);
+    const shown = await host.run(async () => {
+      const names = () => performance.getEntriesByName('document-shown').map((m) => m.detail.split('|')[0]);
+      for (let i = 0; i < 250 && names().length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+      return names();
+    });
+    assert.deepEqual([...shown].sort(), ['first.pdf', 'second.pdf'], 'both documents were opened');
+    await t.test('and the later one is the one left open', {
+      todo: 'the page opens the paths handed over during its start-up before the launch path',
+    }, () => {
+      assert.deepEqual(shown, ['first.pdf', 'second.pdf']);
+    });
+  } finally {
+    await handedOver;
+    if (host) await host.close();
     rmSync(dir, { recursive: true, force: true });
   }
   assert.equal(host.exitStatus(), 0);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
 #include "lib/commands.h"
 #include "lib/data_file.h"
 #include "lib/data_path.h"
+#include "lib/os_error.h"
 #include "test_support.h"
 
 namespace driftleaf {
@@ -18,7 +20,37 @@ using testing::ScopedEnv;
 using testing::TempDir;
 using testing::write_file;
 
-const Outcome<std::monostate> kSaved{std::monostate{}};
+const Outcome<Done> kSaved{Done{}};
+
+// load_data's text, or "error: <text>" when it failed.
+std::string load() {
+  const auto loaded = load_data();
+  if (const Failure* failure = failure_of(loaded)) return "error: " + failure->text;
+  return std::get<std::string>(loaded);
+}
+
+// Limits the size of files this process writes (a full disk, for the
+// purpose of the test); writes past it fail with EFBIG instead of a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_;
+    small.rlim_cur = bytes;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, saved_handler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit saved_ {};
+  void (*saved_handler_)(int) = nullptr;
+  bool ok_ = false;
+};
 
 std::vector<fs::path> entries_of(const fs::path& folder) {
   std::vector<fs::path> names;
@@ -38,16 +70,17 @@ class DataFile : public ::testing::Test {
 };
 
 TEST_F(DataFile, Locations) {
-  EXPECT_EQ(data_file_path(), data_);
+  using Path = Outcome<fs::path>;
+  EXPECT_EQ(data_file_path(), Path{data_});
   EXPECT_EQ(legacy_data_file_path(), legacy_);
   {
     ScopedEnv relative("XDG_DATA_HOME", "relative/dir");
-    EXPECT_EQ(data_file_path(), dir_ / "home/.local/share/com.tamsel.app/data.json")
+    EXPECT_EQ(data_file_path(), Path{dir_ / "home/.local/share/com.tamsel.app/data.json"})
         << "a relative XDG_DATA_HOME is ignored";
   }
   {
     ScopedEnv unset("XDG_DATA_HOME", std::nullopt);
-    EXPECT_EQ(data_file_path(), dir_ / "home/.local/share/com.tamsel.app/data.json");
+    EXPECT_EQ(data_file_path(), Path{dir_ / "home/.local/share/com.tamsel.app/data.json"});
   }
   for (const auto& bad : {std::optional<std::string>{}, std::optional<std::string>{""},
                           std::optional<std::string>{"/x/\xff"}}) {
@@ -57,13 +90,13 @@ TEST_F(DataFile, Locations) {
 }
 
 TEST_F(DataFile, SaveCreatesFolderAndLoadReturnsBytesUnchanged) {
-  EXPECT_EQ(load_data(), "");
+  EXPECT_EQ(load(), "");
   const std::string content = "\xef\xbb\xbf{\"a\":\"\xc3\xa9\"}";  // BOM, no trailing newline
   EXPECT_EQ(save_data(content), kSaved);
   EXPECT_EQ(read_file(data_), content);
-  EXPECT_EQ(load_data(), content);
+  EXPECT_EQ(load(), content);
   EXPECT_EQ(save_data(""), kSaved);
-  EXPECT_EQ(load_data(), "");
+  EXPECT_EQ(load(), "");
   EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"})
       << "no temporary file is left behind";
 }
@@ -77,21 +110,52 @@ TEST_F(DataFile, NewFileIsPrivateAndAReplacedFileKeepsItsMode) {
   EXPECT_EQ(fs::status(data_).permissions(), shared);
 }
 
-TEST_F(DataFile, LoadReadsUnusableFilesAsEmpty) {
-  write_file(data_, "{\"a\":\"\xff\"}");
-  EXPECT_EQ(load_data(), "") << "not UTF-8";
+TEST_F(DataFile, LoadReadsAbsentAndNonUtf8FilesAsEmpty) {
+  EXPECT_EQ(load(), "") << "no data folder";
+  fs::create_directories(data_.parent_path());
+  EXPECT_EQ(load(), "") << "no data file";
+  fs::create_symlink(dir_ / "nowhere.json", data_);
+  EXPECT_EQ(load(), "") << "a link to nothing";
   fs::remove(data_);
-  fs::create_directory(data_);
-  EXPECT_EQ(load_data(), "") << "a folder";
+  write_file(data_, "{\"a\":\"\xff\"}");
+  EXPECT_EQ(load(), "") << "not UTF-8 (kept aside first)";
+}
+
+// A data file that is there but cannot be read is reported, not read as an
+// empty store that the page's first save would write over. (Tests may run as
+// root, for whom no file mode blocks a read; a folder in its place fails the
+// read all the same.)
+TEST_F(DataFile, LoadReportsADataFileThatCannotBeRead) {
+  fs::create_directories(data_ / "inside");
+  EXPECT_EQ(load(), "error: " + os_error_text(EISDIR));
+  EXPECT_TRUE(fs::exists(data_ / "inside"));
+}
+
+// When damaged content cannot be kept aside, load_data fails, so the page
+// does not replace the only copy of it.
+TEST_F(DataFile, LoadFailsWhenTheDamagedCopyCannotBeKept) {
+  const std::string damaged = "{\"progress\":" + std::string(4096, ' ');  // cut short
+  write_file(data_, damaged);
+  std::string loaded;
+  {
+    FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.ok());
+    loaded = load();
+  }
+  EXPECT_EQ(loaded, "error: " + os_error_text(EFBIG));
+  EXPECT_EQ(read_file(data_), damaged);
+  EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"});
+  EXPECT_EQ(load(), damaged) << "kept once the copy can be written";
+  EXPECT_EQ(entries_of(data_.parent_path()).size(), 2u);
 }
 
 TEST_F(DataFile, LegacyMigration) {
   write_file(legacy_, "{\"legacy\":1}");
-  EXPECT_EQ(load_data(), "{\"legacy\":1}");
+  EXPECT_EQ(load(), "{\"legacy\":1}");
   EXPECT_TRUE(fs::exists(legacy_)) << "the legacy file stays";
 
   write_file(legacy_, "{\"legacy\":2}");
-  EXPECT_EQ(load_data(), "{\"legacy\":1}") << "with a data file the legacy one is not read";
+  EXPECT_EQ(load(), "{\"legacy\":1}") << "with a data file the legacy one is not read";
 
   fs::remove(data_);
   EXPECT_EQ(save_data("{\"new\":1}"), kSaved);
@@ -139,15 +203,12 @@ TEST_F(DataFile, FailedWriteLeavesTheOldFileIntact) {
   const std::string old_content = "{\"bookmarks\":[1,2,3]}";
   ASSERT_EQ(save_data(old_content), kSaved);
 
-  struct rlimit saved_limit {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved_limit;
-  small.rlim_cur = 8;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto result = save_data(std::string(4096, ' ') + "{}");
-  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
-  std::signal(SIGXFSZ, saved_handler);
+  Outcome<Done> result;
+  {
+    FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.ok());
+    result = save_data(std::string(4096, ' ') + "{}");
+  }
 
   ASSERT_TRUE(std::holds_alternative<Failure>(result));
   EXPECT_TRUE(std::get<Failure>(result).text.ends_with(" (os error 27)"))
@@ -167,7 +228,7 @@ TEST_F(DataFile, LoadRemovesOnlyOldLeftOversOfInterruptedSaves) {
   for (const char* name : {".data.json.abc123", ".data.json.toolong1", ".other.json.abc123"}) {
     fs::last_write_time(folder / name, old_time);
   }
-  EXPECT_EQ(load_data(), "{}");
+  EXPECT_EQ(load(), "{}");
   EXPECT_EQ(entries_of(folder),
             (std::vector<fs::path>{".data.json.toolong1", ".data.json.young1",
                                    ".other.json.abc123", "data.json"}));
@@ -185,8 +246,8 @@ TEST_F(DataFile, SaveWritesThroughALinkedDataFile) {
 TEST_F(DataFile, DamagedFileIsKeptBesideBeforeThePageSavesOverIt) {
   const std::string damaged = "{\"progress\":{\"a.pdf|10\":{\"page\":4}";  // cut short
   write_file(data_, damaged);
-  EXPECT_EQ(load_data(), damaged) << "the page decides what to make of it";
-  EXPECT_EQ(load_data(), damaged);
+  EXPECT_EQ(load(), damaged) << "the page decides what to make of it";
+  EXPECT_EQ(load(), damaged);
   EXPECT_EQ(save_data("{}"), kSaved);
   EXPECT_EQ(read_file(data_), "{}");
 
@@ -195,12 +256,12 @@ TEST_F(DataFile, DamagedFileIsKeptBesideBeforeThePageSavesOverIt) {
   EXPECT_TRUE(names[1].string().starts_with("data.json.damaged-")) << names[1];
   EXPECT_EQ(read_file(data_.parent_path() / names[1]), damaged);
 
-  EXPECT_EQ(load_data(), "{}");
+  EXPECT_EQ(load(), "{}");
   EXPECT_EQ(entries_of(data_.parent_path()).size(), 2u) << "a sound file is not copied";
 
   const std::string not_utf8 = "{\"a\":\"\xff\"}";
   write_file(data_, not_utf8);
-  EXPECT_EQ(load_data(), "");
+  EXPECT_EQ(load(), "");
   EXPECT_EQ(entries_of(data_.parent_path()).size(), 3u) << "other damaged bytes get their own copy";
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "lib/launch_pdf.h"
+#include "lib/os_error.h"
 #include "test_support.h"
 
 namespace driftleaf {
@@ -21,7 +23,7 @@ std::string describe(const CallResult& result) {
   if (auto* reply = std::get_if<BytesReply>(&result)) {
     return "bytes " + std::string(reply->bytes.begin(), reply->bytes.end());
   }
-  return "error " + std::get<ErrorReply>(result).text;
+  return "error " + std::get<Failure>(result).text;
 }
 
 class DispatcherTest : public ::testing::Test {
@@ -123,6 +125,8 @@ TEST_F(DispatcherTest, CommandErrorsPassThroughUnchanged) {
   EXPECT_EQ(call("read_pdf_chunk", chunk_args(0, 33554433)), "error bad chunk length");
   EXPECT_EQ(call("pdf_file_size", json{{"path", (dir_ / "nope").string()}}.dump()),
             "error file not found");
+  fs::create_directories(dir_ / "xdg/com.tamsel.app/data.json");
+  EXPECT_EQ(call("load_data", ""), "error " + os_error_text(EISDIR));
 }
 
 TEST(DispatcherKnows, TheSixCommands) {

@@ -108,12 +108,19 @@ TEST_F(LaunchPaths, CaptureWithoutPdfLeavesLaunchPdfEmpty) {
 }
 
 TEST_F(LaunchPaths, HandoverSkipsTheProgramPathAndReturnsTheFirstPdf) {
+  // The program path here passes the PDF test itself, so only skipping it
+  // keeps it from being opened.
+  write_file(dir_ / "driftleaf", "%PDF-1.4 not really a program");
+  ASSERT_TRUE(passes_pdf_test(p("driftleaf")));
   LocalFileScope scope;
-  EXPECT_EQ(accept_handover({"/usr/bin/driftleaf", p("My Book.pdf"), p("a.pdf")}, "/", scope),
+  EXPECT_EQ(accept_handover({p("driftleaf"), p("My Book.pdf"), p("a.pdf")}, "/", scope),
             p("My Book.pdf"));
   EXPECT_TRUE(scope.allows(p("a.pdf")));
-  EXPECT_EQ(accept_handover({"/usr/bin/driftleaf", "--new", p("notes.txt")}, "/", scope),
-            std::nullopt);
+  EXPECT_FALSE(scope.allows(p("driftleaf")));
+  EXPECT_EQ(accept_handover({p("driftleaf"), "--new", p("notes.txt")}, "/", scope), std::nullopt);
+  EXPECT_EQ(accept_handover({p("a.pdf")}, "/", scope), std::nullopt)
+      << "the first argument is the program path, whatever it names";
+  EXPECT_EQ(accept_handover({}, "/", scope), std::nullopt);
 }
 
 TEST_F(LaunchPaths, SetupStepMigratesThenCapturesBeforeAnyCall) {
@@ -122,7 +129,8 @@ TEST_F(LaunchPaths, SetupStepMigratesThenCapturesBeforeAnyCall) {
   write_file(dir_ / "appdata/Tamsel/data.json", "{\"old\":true}");
   LaunchPdf launch_pdf;
   LocalFileScope scope;
-  EXPECT_EQ(run_setup_step({"a.pdf"}, dir_.path().string(), launch_pdf, scope), std::nullopt);
+  EXPECT_EQ(run_setup_step({"a.pdf"}, dir_.path().string(), launch_pdf, scope),
+            Outcome<Done>{Done{}});
   EXPECT_EQ(testing::read_file(dir_ / "xdg/com.tamsel.app/data.json"), "{\"old\":true}");
   EXPECT_EQ(launch_pdf.take(), p("a.pdf"));
   EXPECT_TRUE(scope.allows(p("a.pdf")));

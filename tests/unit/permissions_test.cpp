@@ -19,7 +19,8 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"window:set-focus", true},       {"window:available-monitors", true},
       {"window:primary-monitor", true}, {"window:current-monitor", true},
       {"event:listen", true},           {"event:emit", true},
-      {"dialog:open", true},            {"window:close", false},
+      {"dialog:open", true},            {"opener:open-url", true},
+      {"bridge:listening", true},       {"window:close", false},
       {"window:hide", false},           {"window:minimize", false},
       {"window:set-size", false},       {"window:set-title", false},
       {"window:set-always-on-top", false}, {"window:create", false},
@@ -34,11 +35,9 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
   }
 }
 
-TEST(Permissions, OpenerNeedsTheTipPage) {
-  EXPECT_TRUE(permission_allowed("main", "opener:open-url", "https://buymeacoffee.com/driftleaf"));
-  EXPECT_FALSE(permission_allowed("main", "opener:open-url", "https://example.org/"));
-  EXPECT_FALSE(permission_allowed("main", "opener:open-url"));
+TEST(Permissions, RefusalTexts) {
   EXPECT_EQ(permission_denied_text("window:close"), "window:close not allowed");
+  EXPECT_EQ(opener_refusal_text("https://example.org/"), "url not allowed: https://example.org/");
 }
 
 TEST(Opener, AdmitsOnlyHttpsOnTheTipHost) {

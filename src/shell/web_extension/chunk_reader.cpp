@@ -50,8 +50,8 @@ JSCValue* read_chunk(const char* args_json) {
     jsc_context_throw(context, "out of memory for the chunk");
     return jsc_value_new_undefined(context);
   }
-  const std::string text = std::holds_alternative<driftleaf::ErrorReply>(result)
-                               ? std::get<driftleaf::ErrorReply>(result).text
+  const std::string text = std::holds_alternative<driftleaf::Failure>(result)
+                               ? std::get<driftleaf::Failure>(result).text
                                : std::string("read_pdf_chunk gave no bytes");
   jsc_context_throw(context, text.c_str());
   return jsc_value_new_undefined(context);

@@ -1,0 +1,73 @@
+// Closing the real window the way a user does (Alt+F4 through the window
+// manager): the host asks the page with "close-requested", keeps the window
+// until the page's listeners have settled (a second at most), then ends with
+// status 0.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { eventually, startHost, waitForExit } from '../support/host-driver.js';
+
+const dataFile = (host) => join(host.dataHome, 'com.tamsel.app', 'data.json');
+const storedSettings = (host) => JSON.parse(readFileSync(dataFile(host), 'utf8')).settings;
+
+// Alt+F4 on the reader's window, `times` times in a row.
+function closeLikeAUser(host, times = 1) {
+  const win = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(host.pid)], { encoding: 'utf8' })
+    .split('\n').filter(Boolean)[0];
+  execFileSync('xdotool', ['windowactivate', '--sync', win]);
+  for (let i = 0; i < times; i++) execFileSync('xdotool', ['key', '--clearmodifiers', 'alt+F4']);
+}
+
+// Starts the reader and waits until its start-up has written data.json.
+async function startedHost() {
+  const host = await startHost();
+  await host.run(async () => { await (await import('./app.js')).startup; });
+  assert.ok(await eventually(() => { try { return storedSettings(host); } catch { return null; } }), 'first write');
+  return host;
+}
+
+test('a write the page makes while the window closes lands before the window goes', async () => {
+  const host = await startedHost();
+  let exited;
+  try {
+    // What the page's store does on "close-requested": write at once. The
+    // last change comes 300 ms into the wait (a page still finishing a turn),
+    // so it reaches data.json only if the window waits for the listener.
+    await host.run(async () => {
+      const { store } = await import('./store.js');
+      window.__DRIFTLEAF__.listen('close-requested', () => new Promise((r) => { setTimeout(r, 300); }).then(() => {
+        store.data.settings.lastTurn = 'just now';
+        store.save();
+        return store.flush();
+      }));
+    });
+    // The second request while the first waits changes nothing.
+    closeLikeAUser(host, 2);
+    exited = await waitForExit(host.pid, 10000);
+  } finally {
+    await host.close({ keepData: true });
+  }
+  assert.ok(exited, 'the program ended');
+  assert.equal(host.exitStatus(), 0);
+  assert.equal(storedSettings(host).lastTurn, 'just now');
+});
+
+test('the window closes after a second when the page does not answer, and at once with no listener', async () => {
+  for (const listener of ['never settles', 'none']) {
+    const host = await startedHost();
+    let exited;
+    try {
+      if (listener === 'never settles') {
+        await host.run(() => { window.__DRIFTLEAF__.listen('close-requested', () => new Promise(() => {})); });
+      }
+      closeLikeAUser(host);
+      exited = await waitForExit(host.pid, 10000);
+    } finally {
+      await host.close();
+    }
+    assert.ok(exited, `the program ended (${listener})`);
+    assert.equal(host.exitStatus(), 0, listener);
+  }
+});
