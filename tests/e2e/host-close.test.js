@@ -5,9 +5,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { eventually, startHost, waitForExit } from '../support/host-driver.js';
+import { makePdf } from '../support/pdf-pages.js';
 
 const dataFile = (host) => join(host.dataHome, 'com.tamsel.app', 'data.json');
 const storedSettings = (host) => JSON.parse(readFileSync(dataFile(host), 'utf8')).settings;
@@ -23,7 +25,7 @@ function closeLikeAUser(host, times = 1) {
 // Starts the reader and waits until its start-up has written data.json.
 async function startedHost() {
   const host = await startHost();
-  await host.run(async () => { await (await import('./app.js')).startup; });
+  await host.run(async () => { await (await import('./app.js')).start(); });
   assert.ok(await eventually(() => { try { return storedSettings(host); } catch { return null; } }), 'first write');
   return host;
 }
@@ -36,7 +38,7 @@ test('a write the page makes while the window closes lands before the window goe
     // last change comes 300 ms into the wait (a page still finishing a turn),
     // so it reaches data.json only if the window waits for the listener.
     await host.run(async () => {
-      const { store } = await import('./store.js');
+      const { store } = await import('./core/store.js');
       window.__DRIFTLEAF__.listen('close-requested', () => new Promise((r) => { setTimeout(r, 300); }).then(() => {
         store.data.settings.lastTurn = 'just now';
         store.save();
@@ -54,8 +56,35 @@ test('a write the page makes while the window closes lands before the window goe
   assert.equal(storedSettings(host).lastTurn, 'just now');
 });
 
-test('the window closes after a second when the page does not answer, and at once with no listener', async () => {
-  for (const listener of ['never settles', 'none']) {
+test('a page turned just before the window closes is the page remembered', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-close-'));
+  const pdf = join(dir, 'close.pdf');
+  writeFileSync(pdf, makePdf({ pages: 6 }));
+  const host = await startHost({ args: [pdf] });
+  let exited;
+  let docId;
+  try {
+    await host.run(async () => { await (await import('./app.js')).start(); });
+    // Turn to page 4 and close at once: the 400 ms write is still pending.
+    docId = await host.run(async () => {
+      const { showPage } = await import('./view/page-view.js');
+      const { state } = await import('./core/state.js');
+      await showPage(4);
+      return state.docId;
+    });
+    closeLikeAUser(host);
+    exited = await waitForExit(host.pid, 10000);
+  } finally {
+    await host.close({ keepData: true });
+    rmSync(dir, { recursive: true, force: true });
+  }
+  assert.ok(exited, 'the program ended');
+  assert.equal(host.exitStatus(), 0);
+  assert.equal(JSON.parse(readFileSync(dataFile(host), 'utf8')).progress[docId].page, 4);
+});
+
+test('the window closes after a second when the page does not answer, and promptly when it does', async () => {
+  for (const listener of ['never settles', 'the page store only']) {
     const host = await startedHost();
     let exited;
     try {

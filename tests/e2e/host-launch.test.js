@@ -200,12 +200,8 @@ test('a later launch that arrives while the page is still starting is opened onc
       for (let i = 0; i < 250 && names().length < 2; i++) await new Promise((r) => setTimeout(r, 100));
       return names();
     });
-    assert.deepEqual([...shown].sort(), ['first.pdf', 'second.pdf'], 'both documents were opened');
-    await t.test('and the later one is the one left open', {
-      todo: 'the page opens the paths handed over during its start-up before the launch path',
-    }, () => {
-      assert.deepEqual(shown, ['first.pdf', 'second.pdf']);
-    });
+    // Both open, in the order they were launched: the later one is left open.
+    assert.deepEqual(shown, ['first.pdf', 'second.pdf']);
   } finally {
     await handedOver;
     if (host) await host.close();

@@ -28,7 +28,7 @@ function dataHomeWith(files) {
 // Changes the page's document and writes it at once, as a page turn followed
 // by a hide would.
 const changeAndFlush = (host, key) => host.run(async (k) => {
-  const { store } = await import('./store.js');
+  const { store } = await import('./core/store.js');
   store.data.settings[k] = true;
   store.save();
   await store.flush();

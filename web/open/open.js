@@ -204,7 +204,10 @@ export async function flushPendingLaunchPaths() {
 export async function startOpening() {
   if (host.isHosted) {
     try {
-      queueLaunchPath(await host.takeLaunchPdf());
+      // The launch path came first: paths handed over while the page was
+      // starting wait behind it, so the last one launched stays open.
+      const first = await host.takeLaunchPdf();
+      if (typeof first === 'string' && first) pendingLaunchPaths.unshift(first);
     } catch (err) {
       console.warn('launch pdf failed', err);
     }
