@@ -92,7 +92,7 @@ test('choosing a language applies it everywhere, sets tag and direction, and is 
       assert.equal(got.dir, dir, id);
       assert.equal(await storedLocale(r.page), id);
     }
-    // In French, keys the partial catalogues lack show their English text.
+    // Every text the reader shows is French, the on-screen help included.
     const texts = await r.page.evaluate(() => ({
       row: document.querySelector('[data-i18n="hintRowTurn"]').textContent,
       title: document.title,
@@ -101,7 +101,7 @@ test('choosing a language applies it everywhere, sets tag and direction, and is 
       label: document.getElementById('langSelect').getAttribute('aria-label'),
       hint: document.querySelector('.bookmark-hint b')?.textContent,
     }));
-    assert.equal(texts.row, 'Previous / next page');
+    assert.equal(texts.row, 'Page précédente / suivante');
     assert.equal(texts.title, 'Driftleaf');
     assert.equal(texts.open, 'Ouvrir un PDF (Ctrl+O)');
     assert.equal(texts.placeholder, 'Page');
@@ -128,10 +128,11 @@ test('lookups: parameters, missing keys and the English fallback', async () => {
   try {
     const got = await r.page.evaluate(async () => {
       const { t } = await import('./core/i18n.js');
-      return [t('zoomLabel', { pct: 150 }), t('zoomLabel', { other: 1 }), t('noSuchKey'), t('hintOverlayTitle')];
+      return [t('zoomLabel', { pct: 150 }), t('zoomLabel', { other: 1 }), t('noSuchKey'), t('navDownload')];
     });
     const fr = JSON.parse(readFileSync(new URL('../../web/locales/fr.json', import.meta.url), 'utf8'));
-    assert.deepEqual(got, [fr.zoomLabel.replace('{pct}', '150'), fr.zoomLabel, 'noSuchKey', 'Shortcuts']);
+    // The download page's texts are English only, through the fallback.
+    assert.deepEqual(got, [fr.zoomLabel.replace('{pct}', '150'), fr.zoomLabel, 'noSuchKey', 'Free download']);
   } finally {
     await r.close();
   }
