@@ -23,7 +23,10 @@ function card({ path, name, thumb }) {
   } else {
     button.append(el('div', 'recent-thumb recent-thumb-placeholder', 'PDF'));
   }
-  button.append(el('span', 'recent-name', name));
+  const label = el('span', 'recent-name', name);
+  // A file name keeps its own direction inside a right-to-left page.
+  label.dir = 'auto';
+  button.append(label);
   button.addEventListener('click', () => runAction('openPath', path));
   return button;
 }
