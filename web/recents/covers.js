@@ -3,6 +3,7 @@
 // covers, one file at a time, each from an engine document of its own.
 import { store } from '../core/store.js';
 import { state } from '../core/state.js';
+import { on } from '../core/events.js';
 import * as host from '../core/host.js';
 import { loadPdfBytes } from '../core/file-bytes.js';
 import { loadEngineDocument, releaseDocument } from '../core/engine.js';
@@ -44,15 +45,34 @@ export function setCoverListener(fn) {
 
 const entryFor = (path) => recentList(store.recents()).find((e) => e?.path === path);
 
-// Waits until the page is idle and no page turn runs, so that a background
-// load never takes a frame from an open or a turn.
+// The reader's own work comes first: a background load starts only once
+// nothing has been opened, shown, turned or zoomed for QUIET_MS, no turn
+// runs, and the page is idle.
+export const QUIET_MS = 1500;
+const READER_EVENTS = ['document-opened', 'view-shown', 'turn-finished', 'layout-changed', 'zoom-changed'];
+let lastActivity = 0;
+
+const noteActivity = () => { lastActivity = performance.now(); };
+const sleep = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });
+
 async function quietMoment() {
-  do {
-    await new Promise((resolve) => {
-      if (typeof requestIdleCallback === 'function') requestIdleCallback(resolve, { timeout: 1000 });
-      else setTimeout(resolve, 50);
-    });
-  } while (state.animating);
+  for (;;) {
+    const wait = lastActivity + QUIET_MS - performance.now();
+    if (wait > 0) await sleep(wait);
+    else if (state.animating) await sleep(100);
+    else break;
+  }
+  await new Promise((resolve) => {
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(resolve, { timeout: 1000 });
+    else setTimeout(resolve, 0);
+  });
+}
+
+// Starts the quiet period at start-up (a launch path may be opening) and
+// renews it with every sign of reading.
+export function installCoverQueue() {
+  noteActivity();
+  for (const name of READER_EVENTS) on(name, noteActivity);
 }
 
 // Queues a shown entry that lacks a cover, unless its file is known to be

@@ -8,7 +8,7 @@ import { $, el, setClosed } from '../core/dom.js';
 import { runAction } from '../core/actions.js';
 import { isHosted } from '../core/host.js';
 import { recentList, gridCards, withRecent, withoutRecent } from './recent-rules.js';
-import { captureThumbFromDoc, queueRecentThumb, setCoverListener } from './covers.js';
+import { captureThumbFromDoc, installCoverQueue, queueRecentThumb, setCoverListener } from './covers.js';
 
 function card({ path, name, thumb }) {
   const button = el('button', 'recent-card');
@@ -77,6 +77,7 @@ export async function finishOpenRecent(path, name, sizeBytes, doc) {
 }
 
 export function installRecents() {
+  installCoverQueue();
   setCoverListener(renderRecents);
   on('document-opened', ({ doc, path, name, sizeBytes }) => {
     if (path) return finishOpenRecent(path, name, sizeBytes, doc);
