@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  RECENT_LIMIT, THUMB_LAZY_MAX_BYTES, withRecent, withoutRecent, withCover, cardOf, gridCards,
+  RECENT_LIMIT, THUMB_LAZY_MAX_BYTES, withRecent, withoutRecent, withLearnt, cardOf, gridCards,
   wantsBackgroundCover, thumbScale, isJpegDataUrl,
 } from '../../web/recents/recent-rules.js';
 
@@ -43,10 +43,13 @@ test('removing entries and covers that arrive late', () => {
   const list = full();
   assert.deepEqual(withoutRecent(list, list[3].path).map((e) => e.path), list.filter((_, i) => i !== 3).map((e) => e.path));
 
-  const covered = withCover([entry(1, { thumb: undefined, size: undefined })], '/books/b1.pdf', JPEG, 55);
-  assert.deepEqual(covered, [{ path: '/books/b1.pdf', name: 'b1.pdf', ts: 1, size: 55, thumb: JPEG }]);
+  const older = [entry(1, { thumb: undefined, size: undefined })];
+  const sized = withLearnt(older, '/books/b1.pdf', { size: 55 });
+  assert.deepEqual(sized, [{ path: '/books/b1.pdf', name: 'b1.pdf', ts: 1, size: 55, thumb: undefined }]);
+  assert.deepEqual(withLearnt(sized, '/books/b1.pdf', { thumb: JPEG, size: undefined })[0].size, 55);
+  assert.equal(withLearnt(sized, '/books/b1.pdf', { thumb: JPEG })[0].thumb, JPEG);
   // The entry was removed while its cover loaded: nothing to apply.
-  assert.equal(withCover(withoutRecent(list, '/books/b1.pdf'), '/books/b1.pdf', JPEG, 55), null);
+  assert.equal(withLearnt(withoutRecent(list, '/books/b1.pdf'), '/books/b1.pdf', { thumb: JPEG, size: 55 }), null);
 });
 
 test('the grid shows entries fit to show, at most twelve, and only JPEG covers', () => {

@@ -8,7 +8,7 @@ import * as host from '../core/host.js';
 import { loadPdfBytes } from '../core/file-bytes.js';
 import { loadEngineDocument, releaseDocument } from '../core/engine.js';
 import {
-  THUMB_JPEG_Q, THUMB_LAZY_MAX_BYTES, thumbScale, withCover, recentList, isJpegDataUrl,
+  THUMB_JPEG_Q, THUMB_LAZY_MAX_BYTES, thumbScale, withLearnt, recentList, isJpegDataUrl,
   wantsBackgroundCover,
 } from './recent-rules.js';
 
@@ -106,7 +106,7 @@ async function entrySize(path, entry) {
   if (Number.isSafeInteger(entry.size) && entry.size >= 0) return entry.size;
   const size = await host.pdfFileSize(path);
   if (!Number.isSafeInteger(size) || size < 0) throw new Error(`bad file size: ${size}`);
-  const list = withCover(store.recents(), path, entryFor(path)?.thumb, size);
+  const list = withLearnt(store.recents(), path, { size });
   if (list) store.setRecents(list);
   return size;
 }
@@ -129,7 +129,7 @@ export async function loadRecentThumb(path) {
       await releaseDocument(doc);
     }
     if (!thumb) throw new Error('no cover captured');
-    const list = withCover(store.recents(), path, thumb, size);
+    const list = withLearnt(store.recents(), path, { thumb, size });
     if (!list) return;
     store.setRecents(list);
     onCoverApplied();

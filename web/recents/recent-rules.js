@@ -48,14 +48,16 @@ export function withRecent(stored, { path, name, size, thumb }, now) {
 export const withoutRecent = (stored, path) =>
   recentList(stored).filter((e) => !(isEntry(e) && e.path === path));
 
-// The list with a background cover (and the size it was taken at) applied to
-// the current entry for `path`, or null when there is no such entry any more.
-export function withCover(stored, path, thumb, size) {
+// The list with fields learnt in the background (a cover, the file's size)
+// applied to the current entry for `path`; fields not given stay as they
+// were. Null when there is no such entry any more.
+export function withLearnt(stored, path, learnt) {
   const list = recentList(stored);
   const index = list.findIndex((e) => isEntry(e) && e.path === path);
   if (index < 0) return null;
+  const given = Object.fromEntries(Object.entries(learnt).filter(([, v]) => v !== undefined));
   const updated = list.slice();
-  updated[index] = { ...list[index], thumb, size: size ?? list[index].size };
+  updated[index] = { ...list[index], ...given };
   return updated;
 }
 
