@@ -21,7 +21,7 @@ void hand_to_desktop(HostContext& host, const char* uri) {
   if (!uri) return;
   const std::string scheme = scheme_of(uri);
   if (scheme == "mailto") {
-    launch_default_handler(host.window, uri);
+    launch_mail_handler(host, uri);
   } else if (opener_allows(uri)) {
     launch_default_handler(host.window, uri);
   } else {

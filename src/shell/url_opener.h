@@ -16,4 +16,8 @@ void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr&
 // Hands `uri` to the desktop's default handler; failures are logged only.
 void launch_default_handler(GtkWindow* parent, const std::string& uri);
 
+// Hands a mailto: link to the desktop's mail program; when there is none or
+// it cannot be started, the page hears the host event "mail-failed".
+void launch_mail_handler(HostContext& host, const std::string& uri);
+
 }  // namespace driftleaf::shell

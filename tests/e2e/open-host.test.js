@@ -92,26 +92,17 @@ async function dialogWindow() {
   throw new Error('the open dialog did not appear');
 }
 
-// A real click on an element of the page, through WebDriver.
-async function click(host, selector) {
-  const session = `${host.base}/session/${host.sessionId}`;
-  const post = (path, body) => fetch(`${session}${path}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) }).then((r) => r.json());
-  const found = await post('/element', { using: 'css selector', value: selector });
-  const id = Object.values(found.value)[0];
-  await post(`/element/${id}/click`, {});
-}
-
 test('the Open button asks with the native dialog and opens the choice', async () => {
   const path = join(dir, 'book.pdf');
   const host = await startHost();
   try {
     await host.run(async () => { await (await import('./app.js')).start(); });
-    await click(host, '#btnStartOpen');
+    await host.click('#btnStartOpen');
     let win = await dialogWindow();
     xdotool('windowactivate', '--sync', win);
     xdotool('key', '--clearmodifiers', 'Escape');
 
-    await click(host, '#btnStartOpen');
+    await host.click('#btnStartOpen');
     win = await dialogWindow();
     xdotool('windowactivate', '--sync', win);
     xdotool('key', '--clearmodifiers', 'ctrl+l');

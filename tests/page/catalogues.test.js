@@ -31,25 +31,21 @@ const ALL_KEYS = [
   'dialogOpenPdf',
   'langRequestTitle', 'langRequestDesc', 'langRequestPlaceholder', 'langRequestNotePlaceholder',
   'langRequestSubmit', 'langRequestHint', 'langRequestEmpty', 'langRequestSent',
-  'langRequestMailSubject',
+  'langRequestCopyFailed', 'langRequestMailFailed', 'langRequestMailSubject',
   'navDownload', 'btnFeatures', 'heroNote', 'dlName', 'dlWinLabel', 'dlLinuxLabel', 'dlMacLabel',
   'dlBtn', 'dlBtnLinux', 'dlWinMeta', 'dlLinuxMeta', 'dlMacSoon', 'dlMacMeta', 'dlNote',
 ];
 
-// Keys that only the full catalogues carry; the partial ones fall back to English for these.
-const FULL_ONLY = new Set([
-  'btnSupport', 'btnSupportTitle', 'supportNote', 'btnMonitorTitle', 'monitorGoPrimary',
-  'monitorGoSecondary', 'hintPrevTitle', 'hintPrevKeysHtml', 'hintNextTitle', 'hintNextKeysHtml',
-  'hintOverlayTitle', 'hintRowTurn', 'hintRowBookmark', 'hintRowSpread', 'hintRowRotate',
-  'hintRowZoom', 'hintRowJump', 'hintRowMonitor', 'hintRowFullscreen', 'hintRowEsc',
-  'hintOverlayFoot', 'preSpreadDetected', 'preSpreadNoSpread', 'preSpreadBtnTitle', 'navDownload',
-  'btnFeatures', 'heroNote', 'dlWinLabel', 'dlLinuxLabel', 'dlMacLabel', 'dlBtn', 'dlBtnLinux',
-  'dlWinMeta', 'dlLinuxMeta', 'dlMacSoon', 'dlMacMeta', 'dlNote', 'monitorMovedPrimary',
-  'monitorMovedSecondary', 'monitorSecondaryMissing', 'monitorPrimaryMissing', 'monitorMoveFailed',
-  'monitorDesktopOnly',
+// The download page's texts, which the reader never shows: only the English and
+// Chinese catalogues carry them (the eight others carry `dlName` alone). Every
+// key the reader shows is in all ten.
+const LANDING_ONLY = new Set([
+  'navDownload', 'btnFeatures', 'heroNote', 'dlWinLabel', 'dlLinuxLabel', 'dlMacLabel', 'dlBtn',
+  'dlBtnLinux', 'dlWinMeta', 'dlLinuxMeta', 'dlMacSoon', 'dlMacMeta', 'dlNote',
 ]);
 
-const CARRIED_KEYS = ALL_KEYS.filter((k) => !FULL_ONLY.has(k));
+const CARRIED_KEYS = ALL_KEYS.filter((k) => !LANDING_ONLY.has(k));
+// The catalogues that also carry the download page's texts.
 const FULL_LOCALES = ['en', 'zh'];
 const PARTIAL_LOCALES = ['hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
 const LOCALES = [...FULL_LOCALES, ...PARTIAL_LOCALES];
@@ -62,7 +58,7 @@ const SAME_EVERYWHERE = new Set([
 
 // Words that happen to be spelled as in English in a Latin-script language.
 const SAME_BY_COINCIDENCE = {
-  fr: ['portrait', 'portraitRight', 'portraitLeft', 'pageLabel', 'jumpPlaceholder', 'jumpTotal'],
+  fr: ['portrait', 'portraitRight', 'portraitLeft', 'pageLabel', 'jumpPlaceholder'],
   pt: ['zoomLabel'],
   es: [],
 };
@@ -145,7 +141,7 @@ test('every catalogue is one flat JSON object of non-empty strings', () => {
   }
 });
 
-test('full catalogues carry every key and partial ones exactly the carried keys, in order', () => {
+test('every catalogue carries every key the reader shows, in order', () => {
   for (const id of FULL_LOCALES) assert.deepEqual(Object.keys(catalogues[id]), ALL_KEYS, id);
   for (const id of PARTIAL_LOCALES) assert.deepEqual(Object.keys(catalogues[id]), CARRIED_KEYS, id);
 });
@@ -178,7 +174,7 @@ test('the credit line is the same in all catalogues', () => {
 
 test('the joined two-clause texts use one mark in English and a comma in Chinese', () => {
   const joined = ['btnSupportTitle', 'supportNote', 'preSpreadBtnTitle', 'preSpreadDetected',
-    'langRequestSent'];
+    'langRequestSent', 'langRequestCopyFailed', 'langRequestMailFailed'];
   const marks = new Set(joined.map((k) => en[k].match(/ (\S) /)?.[1]));
   assert.equal(marks.size, 1, 'English joins the clauses with different marks');
   assert.ok(!marks.has(','), 'English joins the clauses with a comma');
@@ -194,4 +190,23 @@ test('translated catalogues leave no English text behind', () => {
       if (SCRIPT[id]) assert.match(value, SCRIPT[id], `${id}.${key} lacks its script`);
     }
   }
+});
+
+// Bidirectional controls: LRI, RLI, FSI open an isolate, PDI closes it.
+const OPENERS = /[\u2066\u2067\u2068]/g;
+const CLOSERS = /\u2069/g;
+
+test('right-to-left catalogues isolate inserted names and left-to-right runs', () => {
+  for (const id of ['ar', 'ur']) {
+    const cat = catalogues[id];
+    for (const [key, value] of Object.entries(cat)) {
+      const opened = (value.match(OPENERS) || []).length;
+      assert.equal(opened, (value.match(CLOSERS) || []).length, `${id}.${key} leaves an isolate open`);
+    }
+    // A file name may be written in either direction: it gets a first-strong isolate.
+    assert.match(cat.openFailed, /\u2068\{name\}\u2069/, `${id}.openFailed`);
+    assert.match(cat.langRequestHint, /\u2066languages@tamsel\.app\u2069/, `${id}.langRequestHint`);
+  }
+  // The bracket after "PDF" stays at the end in right-to-left display.
+  assert.match(catalogues.ar.btnOpenTitle, /PDF\u200f \(/);
 });

@@ -92,7 +92,7 @@ test('choosing a language applies it everywhere, sets tag and direction, and is 
       assert.equal(got.dir, dir, id);
       assert.equal(await storedLocale(r.page), id);
     }
-    // In French, keys the partial catalogues lack show their English text.
+    // Every text the reader shows is French, the on-screen help included.
     const texts = await r.page.evaluate(() => ({
       row: document.querySelector('[data-i18n="hintRowTurn"]').textContent,
       title: document.title,
@@ -101,7 +101,7 @@ test('choosing a language applies it everywhere, sets tag and direction, and is 
       label: document.getElementById('langSelect').getAttribute('aria-label'),
       hint: document.querySelector('.bookmark-hint b')?.textContent,
     }));
-    assert.equal(texts.row, 'Previous / next page');
+    assert.equal(texts.row, 'Page précédente / suivante');
     assert.equal(texts.title, 'Driftleaf');
     assert.equal(texts.open, 'Ouvrir un PDF (Ctrl+O)');
     assert.equal(texts.placeholder, 'Page');

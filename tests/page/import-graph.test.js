@@ -89,7 +89,7 @@ test('the rules catch each kind of wrong edge and a cycle', () => {
   const cases = [
     ['view/render.js', 'core/state.js', null],
     ['open/open.js', 'view/render.js', null],
-    ['open/open.js', 'open/bytes.js', null],
+    ['open/open.js', 'open/open-rules.js', null],
     ['app.js', 'zoom/zoom.js', null],
     ['core/store.js', 'view/render.js', 'higher layer'],
     ['view/render.js', 'panels/panels.js', 'higher layer'],

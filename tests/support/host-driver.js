@@ -241,6 +241,12 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000 } = {})
       return host.run((n) => (window.__hostEvents && window.__hostEvents[n]) || [], name);
     },
 
+    // A real click on the first element matching a CSS selector, through WebDriver.
+    async click(selector) {
+      const found = await wd(base, 'POST', `/session/${host.sessionId}/element`, { using: 'css selector', value: selector });
+      await wd(base, 'POST', `/session/${host.sessionId}/element/${Object.values(found)[0]}/click`, {});
+    },
+
     async windowHandles() {
       return wd(base, 'GET', `/session/${host.sessionId}/window/handles`);
     },

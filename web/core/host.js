@@ -31,7 +31,9 @@ function call(cmd, args) {
 // Events: "open-pdf" (payload: a path), "drag-enter" ({paths: [], position}),
 // "drag-leave" (null), "drag-drop" ({paths: [...], position: {x, y}}),
 // "close-requested" (null: the window is about to close; a listener may
-// return a promise, which the host waits for briefly before closing).
+// return a promise, which the host waits for briefly before closing),
+// "mail-failed" (null: the desktop could not open a mail link the page
+// navigated to).
 // In browser mode nothing is ever delivered.
 export function onHostEvent(name, fn) {
   if (!isHosted) return () => {};

@@ -1,10 +1,13 @@
-// Pure rules of opening a document: size limits, names, what to restore, how
-// a failure is reported, and the piecewise read. No DOM and no engine here.
+// Pure rules of opening a document: size limits, names, what to restore and
+// how a failure is reported. No DOM and no engine here.
 
-export const MIB = 1048576;
+import { MIB, INLINE_OPEN_MAX } from '../core/file-bytes.js';
+
+// The byte reads themselves live with the host's file reads; their limits
+// and the piecewise read are re-exported for the rules below and their tests.
+export { MIB, INLINE_OPEN_MAX, PDF_CHUNK_SIZE, readInPieces } from '../core/file-bytes.js';
+
 export const MAX_BYTES = 512 * MIB;       // largest document opened at all
-export const INLINE_OPEN_MAX = 64 * MIB;  // largest read through the local-file URL
-export const PDF_CHUNK_SIZE = 16 * MIB;   // one piece of a piecewise read
 export const LARGE_FILE_TOAST_MS = 6000;
 export const MIN_ZOOM = 0.5;
 export const MAX_ZOOM = 4;
@@ -68,23 +71,3 @@ export const firstPdfPath = (paths) => paths.find((p) => /\.pdf$/i.test(p)) ?? n
 // A browser file counts as a PDF by its name or its type.
 export const isPdfFile = (file) =>
   /\.pdf$/i.test(file?.name ?? '') || file?.type === 'application/pdf';
-
-// Reads sizeBytes bytes in pieces of at most chunkSize, one after another,
-// through readPiece(offset, len) -> ArrayBuffer | Uint8Array. A short piece
-// is followed by the next read from where it ended; an empty piece means the
-// file ended early and fails the read.
-export async function readInPieces(sizeBytes, readPiece, chunkSize = PDF_CHUNK_SIZE) {
-  const out = new Uint8Array(sizeBytes);
-  let offset = 0;
-  while (offset < sizeBytes) {
-    const len = Math.min(chunkSize, sizeBytes - offset);
-    const piece = await readPiece(offset, len);
-    const bytes = piece instanceof Uint8Array ? piece : new Uint8Array(piece ?? 0);
-    if (bytes.byteLength === 0) throw new Error(`read_pdf_chunk: empty read at ${offset}`);
-    // A piece longer than asked (a file that grew) must not run past the end.
-    const take = Math.min(bytes.byteLength, sizeBytes - offset);
-    out.set(take === bytes.byteLength ? bytes : bytes.subarray(0, take), offset);
-    offset += take;
-  }
-  return out;
-}

@@ -15,7 +15,7 @@ import { loadEngineDocument, releaseDocument } from '../core/engine.js';
 import { invalidateRenders } from '../view/render.js';
 import { showDocument } from '../view/page-view.js';
 import { setPreSpread } from '../view/layout.js';
-import { loadPdfBytes } from './bytes.js';
+import { loadPdfBytes } from '../core/file-bytes.js';
 import {
   MAX_BYTES, LARGE_FILE_TOAST_MS, readMode, sizeInMb, nameFromPath, nameFromUrl, makeDocId,
   largeFileNotice, restoreView, shouldToastResume, engineFailureKey, isPdfFile,
@@ -223,8 +223,9 @@ export async function startOpening() {
   }
 }
 
-// Listens for paths handed over by later launches and registers the open action.
+// Listens for paths handed over by later launches and registers the open
+// actions (openPath serves the recent cards).
 export function installOpen() {
   host.onHostEvent('open-pdf', queueLaunchPath);
-  defineActions({ pickAndOpen });
+  defineActions({ pickAndOpen, openPath });
 }
