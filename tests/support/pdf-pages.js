@@ -17,8 +17,9 @@ export function pageTint(num) {
   return TINTS[(num - 1) % TINTS.length];
 }
 
-// A PDF of `pages` pages, each width x height points.
-export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
+// A PDF of `pages` pages of width x height points whose content streams
+// come from drawPage(n); font /F1 is Helvetica.
+export function drawnPdf({ pages, width, height }, drawPage) {
   const objects = [];
   const add = (body) => { objects.push(body); return objects.length; };
   const catalog = add(null);
@@ -26,12 +27,7 @@ export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
   const font = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
   const kids = [];
   for (let n = 1; n <= pages; n += 1) {
-    const [r, g, b] = pageTint(n);
-    const stream = [
-      `${r} ${g} ${b} rg 0 0 ${width} ${height} re f`,
-      '1 1 1 rg 40 40 ' + (width - 80) + ' ' + (height - 80) + ' re f',
-      `${r} ${g} ${b} rg BT /F1 ${Math.round(height / 4)} Tf 60 ${Math.round(height / 2)} Td (${n}) Tj ET`,
-    ].join('\n');
+    const stream = drawPage(n);
     const content = add(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
     kids.push(add(`<< /Type /Page /Parent ${pageTree} 0 R /MediaBox [0 0 ${width} ${height}] ` +
       `/Resources << /Font << /F1 ${font} 0 R >> >> /Contents ${content} 0 R >>`));
@@ -40,6 +36,18 @@ export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
   objects[pageTree - 1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${pages} >>`;
 
   return assemblePdf(objects, catalog);
+}
+
+// A PDF of `pages` pages, each width x height points.
+export function makePdf({ pages = 5, width = 612, height = 792 } = {}) {
+  return drawnPdf({ pages, width, height }, (n) => {
+    const [r, g, b] = pageTint(n);
+    return [
+      `${r} ${g} ${b} rg 0 0 ${width} ${height} re f`,
+      '1 1 1 rg 40 40 ' + (width - 80) + ' ' + (height - 80) + ' re f',
+      `${r} ${g} ${b} rg BT /F1 ${Math.round(height / 4)} Tf 60 ${Math.round(height / 2)} Td (${n}) Tj ET`,
+    ].join('\n');
+  });
 }
 
 // Opens a generated PDF in a reader page (browser mode) and waits for its

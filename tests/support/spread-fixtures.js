@@ -7,7 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { assemblePdf, buildPdf } from './pdf-fixtures.js';
+import { buildPdf } from './pdf-fixtures.js';
+import { drawnPdf } from './pdf-pages.js';
 
 // A PDF of `spreads` pages, each a scan-like image of two consecutive book
 // pages side by side with a light gutter between them, rendered at `dpi`.
@@ -47,26 +48,15 @@ export function scannedSpreadPdf({ spreads = 4, dpi = 40 } = {}) {
 // across the middle: wide, but nothing like a gutter down the centre.
 // `blank` leaves the pages empty.
 export function widePdf({ pages = 3, width = 960, height = 540, blank = false } = {}) {
-  const objects = [];
-  const add = (body) => { objects.push(body); return objects.length; };
-  const catalog = add(null);
-  const tree = add(null);
-  const font = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
-  const kids = [];
-  for (let n = 1; n <= pages; n += 1) {
+  return drawnPdf({ pages, width, height }, (n) => {
+    if (blank) return '';
     // The picture: horizontal bands of landscape colours.
     const bands = [[0.55, 0.75, 0.9], [0.45, 0.65, 0.85], [0.35, 0.6, 0.35], [0.3, 0.5, 0.25], [0.45, 0.35, 0.2]]
       .map(([r, g, b], i) => `${r} ${g} ${b} rg ${width * 0.15} ${height * (0.62 - (i + 1) * 0.1)} ${width * 0.7} ${height * 0.1} re f`);
-    const stream = blank ? '' : [
+    return [
       `BT /F1 34 Tf ${width * 0.25} ${height - 70} Td (Field trip, slide ${n}) Tj ET`,
       ...bands,
       `0 0 0 rg BT /F1 16 Tf ${width * 0.3} ${height * 0.04} Td (The valley seen from the northern ridge) Tj ET`,
     ].join('\n');
-    const content = add(`<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`);
-    kids.push(add(`<< /Type /Page /Parent ${tree} 0 R /MediaBox [0 0 ${width} ${height}] ` +
-      `/Resources << /Font << /F1 ${font} 0 R >> >> /Contents ${content} 0 R >>`));
-  }
-  objects[catalog - 1] = `<< /Type /Catalog /Pages ${tree} 0 R >>`;
-  objects[tree - 1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${pages} >>`;
-  return assemblePdf(objects, catalog);
+  });
 }
