@@ -27,9 +27,8 @@ export function scannedSpreadPdf({ spreads = 4, dpi = 40 } = {}) {
       // wash like the scanner's light on paper.
       execFileSync('convert', [
         join(dir, pages[2 * i]),
-        '(', '-size', `${gutterWidth}x1`, 'xc:#f6f3ec', ')',
-        join(dir, pages[2 * i + 1]),
-        '-gravity', 'center', '+append',
+        '(', join(dir, pages[2 * i + 1]), '-background', '#f6f3ec', '-gravity', 'west', '-splice', `${gutterWidth}x0`, ')',
+        '+append',
         '-fill', '#efece4', '-colorize', '6%',
         '-units', 'PixelsPerInch', '-density', String(dpi),
         out,
