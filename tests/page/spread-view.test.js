@@ -22,8 +22,20 @@ const SPREAD_ON = { 'tamsel:store': JSON.stringify({ settings: { spread: true } 
 async function reader(opts = {}, width = 1000, height = 800) {
   const r = await openReader(harness, opts);
   await r.page.setViewportSize({ width, height });
+  // Let the resize pass before a document opens: a re-fit landing during
+  // the first view would supersede it.
+  await r.page.waitForTimeout(250);
   await recordToasts(r.page);
+  await exposeReader(r.page);
   return r;
+}
+
+// Puts the reader's state and store on window.__reader: the predicates of
+// waitForFunction must answer synchronously.
+function exposeReader(page) {
+  return page.evaluate(async () => {
+    window.__reader = { state: (await import('./core/state.js')).state, store: (await import('./core/store.js')).store };
+  });
 }
 
 // Waits until detection has decided for n documents.
@@ -91,11 +103,7 @@ test('D switches to spreads: cover alone, then pairs, turning spread by spread',
     // The third press is refused at the last spread.
     assert.deepEqual(walked, [[2, '2-3 / 5', 952], [4, '4-5 / 5', 952], [4, '4-5 / 5', 952]]);
     assert.ok(isTint(await colourAt(r.page, 0), 4) && isTint(await colourAt(r.page, 0.5, 20), 5), 'pages 4 and 5 side by side');
-    await r.page.waitForFunction(async () => {
-      const { store } = await import('./core/store.js');
-      const { state } = await import('./core/state.js');
-      return store.progressOf(state.docId)?.page === 4;
-    });
+    await r.page.waitForFunction(() => window.__reader.store.progressOf(window.__reader.state.docId)?.page === 4);
 
     // Back to single pages, then spreads again from page 5: the view snaps
     // to the spread that holds it, and that spread's start is stored.

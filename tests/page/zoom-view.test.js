@@ -14,6 +14,9 @@ after(async () => { await harness?.close(); });
 async function reader(width = 1280, height = 800, opts = {}) {
   const r = await openReader(harness, opts);
   await r.page.setViewportSize({ width, height });
+  // Let the resize pass before a document opens: a re-fit landing during
+  // the first view would supersede it.
+  await r.page.waitForTimeout(250);
   await recordToasts(r.page);
   return r;
 }
@@ -40,11 +43,16 @@ function zoneView(page) {
   });
 }
 
-const waitZone = (page, zone) => page.waitForFunction(async (z) => {
-  const { state } = await import('./core/state.js');
-  const host = document.getElementById('pageHost');
-  return state.partZoom === z && (z ? host.classList.contains(`part-${z}`) : !host.querySelector('.part-zoom-wrap'));
-}, zone, { polling: 20 });
+// Waits until the zone state and the page host agree on `zone` (null: the
+// full page). The predicate must answer synchronously: the state is put on
+// window first.
+async function waitZone(page, zone) {
+  await page.evaluate(async () => { window.__state = (await import('./core/state.js')).state; });
+  await page.waitForFunction((z) => {
+    const host = document.getElementById('pageHost');
+    return window.__state.partZoom === z && (z ? host.classList.contains(`part-${z}`) : !host.querySelector('.part-zoom-wrap'));
+  }, zone, { polling: 20 });
+}
 
 // Colour of the mounted canvas at (x, y) in CSS pixels.
 const colourAt = (page, x, y) => page.evaluate(([cx, cy]) => {
@@ -247,11 +255,8 @@ test('Ctrl+wheel: the label follows every step, one render per burst; Ctrl+0 ret
     await waitZone(r.page, null);
     const reset = await probe();
     assert.deepEqual([reset.zoom, reset.cssWidth, reset.zone], [1, start.cssWidth, null]);
-    await r.page.waitForFunction(async () => {
-      const { store } = await import('./core/store.js');
-      const { state } = await import('./core/state.js');
-      return store.progressOf(state.docId)?.zoom === 1;
-    });
+    await r.page.evaluate(async () => { window.__store = (await import('./core/store.js')).store; });
+    await r.page.waitForFunction(() => window.__store.progressOf(window.__state.docId)?.zoom === 1);
 
     // The level is remembered per document.
     await r.page.evaluate(async () => { await (await import('./zoom/zoom.js')).setZoom(1.5); });
