@@ -36,20 +36,28 @@ async function timeOpen({ path, name, base64 }) {
   return { shown: shown - t0, detected: detected.startTime - t0, preSpread: detected.detail.preSpread };
 }
 
-// In the page: key U to the section mounted and the next frame painted,
-// `rounds` times uncached (zone sections dropped from the cache) and cached.
+// In the page: key U to the section mounted, and to the next frame after
+// it (painted), `rounds` times uncached (zone sections dropped from the
+// cache) and cached.
 async function zoneLatency(rounds) {
   const { state } = await import('./core/state.js');
   const { renderCache } = await import('./view/render.js');
   const frame = () => new Promise((r) => { requestAnimationFrame(() => r()); });
   const key = (k) => document.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true }));
   const host = document.getElementById('pageHost');
+  const mounted = () => new Promise((resolve) => {
+    const obs = new MutationObserver(() => {
+      if (host.querySelector('.part-zoom-wrap')) { obs.disconnect(); resolve(performance.now()); }
+    });
+    obs.observe(host, { childList: true });
+  });
   const once = async () => {
     const t0 = performance.now();
+    const mount = mounted();
     key('u');
-    while (!host.querySelector('.part-zoom-wrap')) await frame();
+    const tMount = await mount;
     await frame();
-    const ms = performance.now() - t0;
+    const ms = { mounted: tMount - t0, painted: performance.now() - t0 };
     key('Escape');
     while (state.partZoom || host.querySelector('.part-zoom-wrap')) await frame();
     return ms;
@@ -130,7 +138,8 @@ try {
   const portrait = docs[0];
   await run(timeOpen, HOSTED ? { path: portrait.path } : { name: portrait.name, base64: portrait.bytes.toString('base64') });
   const zone = await run(zoneLatency, ROUNDS);
-  console.log(`key U to section on screen: uncached ${ms(median(zone.uncached))}, cached ${ms(median(zone.cached))} (medians of ${ROUNDS})`);
+  const both = (xs) => `${ms(median(xs.map((x) => x.mounted)))} mounted, ${ms(median(xs.map((x) => x.painted)))} painted`;
+  console.log(`key U to section: uncached ${both(zone.uncached)}; cached ${both(zone.cached)} (medians of ${ROUNDS})`);
   const burst = await run(wheelBurst);
   console.log(`Ctrl+wheel burst of 10 steps: ${burst.generations} render generation, ${burst.shows} view shown, `
     + `${burst.canvases} canvases rendered within 1.5 s (the view, then its neighbours), zoom ${(burst.zoom * 100).toFixed(0)} %`);
