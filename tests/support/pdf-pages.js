@@ -15,6 +15,12 @@ export function makePdf({ pages = 5, width = 612, height = 792, outline = null, 
   return buildPdf({ look: 'tinted', pages, width, height, catalogExtra });
 }
 
+// A PDF of `pages` pages of width x height points whose content streams
+// come from drawPage(n); font /F1 is Helvetica.
+export function drawnPdf({ pages, width, height }, drawPage) {
+  return buildPdf({ look: 'drawn', pages, width, height, draw: drawPage });
+}
+
 // Opens a generated PDF in a reader page (browser mode) and waits for its
 // first view.
 export async function openBook(page, { pages = 5, name = 'book.pdf', ...size } = {}) {

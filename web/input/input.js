@@ -98,6 +98,14 @@ function handleStageClick(e) {
   runAction('togglePartZoom', zone);
 }
 
+// Ctrl+wheel changes the zoom level instead of the web view's own page zoom;
+// any other wheel scrolls the stage as usual.
+function handleWheel(e) {
+  if (!e.ctrlKey || !docOpen()) return;
+  e.preventDefault();
+  runAction('wheelZoom', e.deltaY);
+}
+
 function handlePointerMove(e) {
   if (!docOpen()) return;
   const jumpHeld = !isClosedId('jumpBox') || document.activeElement === $('jumpInput');
@@ -129,6 +137,7 @@ export function installInput() {
   stage?.addEventListener('mousedown', focusReader);
   stage?.addEventListener('click', handleStageClick);
   document.addEventListener('mousemove', handlePointerMove);
+  window.addEventListener('wheel', handleWheel, { passive: false });
   bindControls();
   on('view-shown', focusReader);
 }

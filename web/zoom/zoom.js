@@ -1,28 +1,164 @@
-// Zone zoom (one third of a page enlarged) and the zoom level. Zone zoom
-// and zoom changes come later; for now requests are ignored, and the zoom
-// button's label follows the zoom level.
+// Zone zoom and the zoom level. Zone zoom shows one horizontal third of an
+// upright single page as large as the stage allows, rendered anew at its
+// own scale so it stays sharp (keys U, M, L and clicks on the page). The
+// zoom level multiplies the fitted scale of every view by 50 % to 400 %
+// (Ctrl+wheel, Ctrl+0, the zoom button) and is kept per document.
 import { state } from '../core/state.js';
-import { on } from '../core/events.js';
+import { on, emit } from '../core/events.js';
 import { t } from '../core/i18n.js';
-import { $ } from '../core/dom.js';
+import { $, el } from '../core/dom.js';
+import { showToast } from '../core/feedback.js';
 import { defineActions } from '../core/actions.js';
+import { spreadActive } from '../view/layout.js';
+import {
+  setZone, clearZone, setUserZoom, cleanupZoneDom, mountView, showPage, showIndicator,
+} from '../view/page-view.js';
+import { renderCache, invalidateRenders, makeCanvas, renderView } from '../view/render.js';
+import { zoneKey } from '../view/render-cache.js';
+import { pixelRatio, STAGE_MARGIN } from '../view/geometry.js';
+import {
+  ZONES, PART_ZOOM_KEY, PART_ZOOM_LETTER, WHEEL_RENDER_DELAY_MS,
+  zoneRefusal, nextZone, clampZoom, wheelZoom, zoneSection, zoomPercent,
+} from './zoom-rules.js';
 
-// The zone request of U, M, L and page clicks.
-export async function togglePartZoom(_zone) {}
+const pageHost = () => $('pageHost');
+
+// Zone views are numbered as they are asked for; only the latest may mount.
+let zoneToken = 0;
+
+// ---- zone zoom
+
+// The area a section may fill: the stage less its margin, as for the fit.
+export function partStageSize() {
+  const stage = $('stage');
+  return {
+    width: Math.max(1, stage.clientWidth - STAGE_MARGIN),
+    height: Math.max(1, stage.clientHeight - STAGE_MARGIN),
+  };
+}
+
+// The canvas of one third of page num, as large as the stage allows, or
+// null when a re-scale or another document superseded it. Only the band of
+// the page that the section shows is rasterised.
+export async function renderPartSection(num, zone) {
+  const g = state.renderSeq;
+  let canvas;
+  let section;
+  try {
+    const page = await state.pdfDoc.getPage(num);
+    const { width, height } = page.getViewport({ scale: 1 });
+    const area = partStageSize();
+    section = zoneSection({ pageWidth: width, pageHeight: height, availWidth: area.width, availHeight: area.height, zone });
+    const hit = renderCache.lookup(zoneKey(num, zone, section.scale), section.scale);
+    if (hit) return hit;
+    const d = pixelRatio(window);
+    const viewport = page.getViewport({ scale: section.scale * d });
+    canvas = makeCanvas({
+      width: Math.max(1, Math.floor(section.width * d)),
+      height: Math.max(1, Math.floor(section.height * d)),
+      cssWidth: Math.max(1, Math.floor(section.width)),
+      cssHeight: Math.max(1, Math.floor(section.height)),
+    });
+    // The band is drawn by moving the page up by the band's top: the canvas
+    // clips the rest, so no full-page scratch canvas is needed.
+    const transform = [1, 0, 0, 1, 0, -section.top * viewport.height];
+    await page.render({ canvasContext: canvas.getContext('2d'), viewport, transform }).promise;
+    page.cleanup();
+  } catch (err) {
+    // A document replaced meanwhile is destroyed under the render.
+    if (state.renderSeq !== g) return null;
+    throw err;
+  }
+  if (state.renderSeq !== g) return null;
+  renderCache.store(zoneKey(num, zone, section.scale), canvas, section.scale);
+  return canvas;
+}
+
+// Puts a section into the page host: the host becomes a stage-sized,
+// clipping column that centres the section's frame.
+export function mountPartZoom(canvas) {
+  const host = pageHost();
+  const area = partStageSize();
+  cleanupZoneDom();
+  host.classList.add(`part-${state.partZoom}`);
+  host.style.width = `${area.width}px`;
+  host.style.height = `${area.height}px`;
+  host.style.overflow = 'hidden';
+  const wrap = el('div', 'part-zoom-wrap');
+  wrap.style.height = canvas.style.height;
+  canvas.className = 'page-layer base';
+  canvas.style.position = 'relative';
+  canvas.style.transform = '';
+  canvas.style.transformOrigin = '';
+  wrap.append(canvas);
+  host.replaceChildren(wrap);
+}
+
+// Mounts the full view again: the canvas kept when the zone was entered,
+// else the one in the host, else a fresh render of the current view.
+async function restoreFullView(token) {
+  const kept = state.partZoomBaseCanvas;
+  clearZone();
+  cleanupZoneDom();
+  let canvas = kept ?? pageHost().querySelector('canvas.page-layer.base');
+  if (!canvas) {
+    canvas = await renderView(state.currentPage);
+    if (!canvas || token !== zoneToken || state.partZoom) return;
+  }
+  mountView(canvas);
+  canvas.style.position = '';
+  canvas.style.transformOrigin = '';
+  emit('view-shown', { page: state.currentPage });
+}
+
+// Brings the page host in line with the zone state: the active zone's
+// section, or the full view when no zone is active.
+export async function applyPartZoomView() {
+  const token = ++zoneToken;
+  const zone = state.partZoom;
+  if (!zone) {
+    await restoreFullView(token);
+    return;
+  }
+  // Entered from the full view: keep its canvas for the way back. The
+  // section stays on screen until the next one is ready.
+  const full = pageHost().querySelector(':scope > canvas.page-layer.base');
+  if (full && !state.partZoomBaseCanvas) setZone(zone, full);
+  const num = state.currentPage;
+  const canvas = await renderPartSection(num, zone);
+  if (!canvas || token !== zoneToken || state.partZoom !== zone || state.currentPage !== num || state.animating) return;
+  mountPartZoom(canvas);
+}
+
+// The zone request of U, M, L and page clicks: shows that third of the
+// page, or the full page again when that third is already shown.
+export async function togglePartZoom(zone) {
+  if (!state.pdfDoc || state.animating || !ZONES.includes(zone)) return;
+  const refusal = zoneRefusal({ rotation: state.rotation, spread: spreadActive() });
+  if (refusal) {
+    showToast(t(refusal));
+    return;
+  }
+  const next = nextZone(state.partZoom, zone);
+  setZone(next, state.partZoomBaseCanvas);
+  await applyPartZoomView();
+  if (next) showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[next]), key: PART_ZOOM_LETTER[next] }));
+  else showToast(t('restoredFullPage'));
+}
 
 // Ends zone zoom; `silent` leaves out the toast (Escape).
-export async function clearPartZoom(_silent) {}
+export async function clearPartZoom(silent) {
+  if (!state.pdfDoc || state.partZoom == null || state.animating) return;
+  setZone(null, state.partZoomBaseCanvas);
+  await applyPartZoomView();
+  if (!silent) showToast(t('restoredFullPage'));
+}
 
-// Shows `zone` again after the view was fitted anew.
-export async function applyPartZoomView(_zone) {}
-
-// Sets the zoom level (0.5 to 4) and shows the current page again.
-export async function setZoom(_z) {}
-
-// Refreshes the zoom button's label.
-export function updateZoomLabel() {
-  const btn = $('btnZoomReset');
-  if (btn) btn.textContent = t('zoomLabel', { pct: Math.round(state.userZoom * 100) });
+// Shows `zone` again after the view was fitted anew, where zones are allowed.
+async function reapplyZone(zone) {
+  if (!state.pdfDoc || zoneRefusal({ rotation: state.rotation, spread: spreadActive() })) return;
+  setZone(zone, null);
+  await applyPartZoomView();
 }
 
 // Whether a zone is shown.
@@ -30,13 +166,56 @@ export function partZoomActive() {
   return state.partZoom != null;
 }
 
+// ---- the zoom level
+
+let wheelTimer = null;
+
+function cancelWheelRender() {
+  clearTimeout(wheelTimer);
+  wheelTimer = null;
+}
+
+// Sets the zoom level (0.5 to 4) and shows the current page again at it.
+export async function setZoom(z) {
+  if (!state.pdfDoc || state.animating || !Number.isFinite(z)) return;
+  cancelWheelRender();
+  clearZone();
+  setUserZoom(clampZoom(z));
+  invalidateRenders();
+  await showPage(state.currentPage);
+}
+
+// One Ctrl+wheel step: the label follows at once, the view is rendered
+// once, 160 ms after the last step of a burst.
+export function wheelZoomStep(deltaY) {
+  if (!state.pdfDoc) return;
+  const zoom = wheelZoom(state.userZoom, Number(deltaY) || 0);
+  // A step at a limit changes nothing: no render unless one is pending.
+  if (zoom !== state.userZoom || wheelTimer !== null) {
+    cancelWheelRender();
+    setUserZoom(zoom);
+    wheelTimer = setTimeout(() => {
+      wheelTimer = null;
+      setZoom(state.userZoom).catch((err) => console.error('wheel zoom failed', err));
+    }, WHEEL_RENDER_DELAY_MS);
+  }
+  showIndicator();
+}
+
+// Refreshes the zoom button's label.
+export function updateZoomLabel() {
+  const btn = $('btnZoomReset');
+  if (btn) btn.textContent = t('zoomLabel', { pct: zoomPercent(state.userZoom) });
+}
+
 export function installZoom() {
   on('locale-changed', updateZoomLabel);
   on('zoom-changed', updateZoomLabel);
-  on('layout-changed', ({ zone }) => (zone ? applyPartZoomView(zone) : undefined));
+  on('layout-changed', ({ zone }) => (zone ? reapplyZone(zone) : undefined));
   defineActions({
     setZoom: (z) => setZoom(z),
     resetZoom: () => setZoom(1),
+    wheelZoom: (deltaY) => wheelZoomStep(deltaY),
     togglePartZoom: (zone) => togglePartZoom(zone),
     clearPartZoomSilently: () => clearPartZoom(true),
   });
