@@ -2,7 +2,7 @@
 // document: 20 recent entries with cover thumbnails and 2000 progress entries
 // with bookmarks. Every write sends the whole document, so this bounds the
 // cost of one write on the page side.
-import { parseDocument } from '../web/store-data.js';
+import { parseDocument } from '../web/core/store-data.js';
 
 const THUMB = `data:image/jpeg;base64,${'A'.repeat(12000)}`;
 const doc = {

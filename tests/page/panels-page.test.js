@@ -148,20 +148,19 @@ test('B marks and unmarks pages; ribbons and the panel follow; the list is store
     assert.equal(await ribbons(), 1);
 
     // No ribbon while a zone is shown; it is back with the full view.
-    await r.page.evaluate(async () => {
-      const { setZone } = await import('./view/page-view.js');
-      const { emit } = await import('./core/events.js');
-      setZone('top', null);
-      emit('zone-changed', { zone: 'top' });
-    });
+    await r.page.evaluate(async () => { window.__st = (await import('./core/state.js')).state; });
+    const zoneIs = (zone) => r.page.waitForFunction((z) => window.__st.partZoom === z
+      && (z === null ? !!document.querySelector('#pageHost canvas.base') : !!document.querySelector('#pageHost .part-zoom-wrap')), zone);
+    await r.page.keyboard.press('u');
+    await zoneIs('top');
     assert.equal(await ribbons(), 0, 'none during zone zoom');
-    await r.page.evaluate(async () => {
-      const { clearZone } = await import('./view/page-view.js');
-      const { emit } = await import('./core/events.js');
-      clearZone();
-      emit('zone-changed', { zone: null });
-    });
+    await r.page.keyboard.press('Escape');
+    await zoneIs(null);
+    await r.page.waitForFunction(() => document.querySelectorAll('#pageHost .bookmark-ribbon').length === 1, null, { timeout: 5000 })
+      .catch(() => {}); // the assertion below reports the count
     assert.equal(await ribbons(), 1, 'back after zone zoom');
+    // The zone's own toast is not the bookmarks' concern.
+    await r.page.evaluate(() => { window.__toasts = window.__toasts.filter((x) => !x.startsWith('Top zoom')); });
 
     // The panel lists the marks; a page button shows the page and closes it.
     await clickId(r.page, 'btnBookmarks');
@@ -244,7 +243,7 @@ test('the jump box goes to a page of the document and refuses anything else', as
         total: document.getElementById('jumpTotal').textContent,
         value: document.getElementById('jumpInput').value,
       }));
-      assert.deepEqual(box, { open: true, focused: 'jumpInput', total: '/ 12 pages', value: '' });
+      assert.deepEqual(box, { open: true, focused: 'jumpInput', total: 'of 12', value: '' });
       await r.page.keyboard.type(typed);
       await r.page.keyboard.press('Enter');
       await r.page.waitForTimeout(100);

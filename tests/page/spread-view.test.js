@@ -87,6 +87,9 @@ test('D switches to spreads: cover alone, then pairs, turning spread by spread',
     await r.page.keyboard.press('d');
     await r.page.waitForFunction(() => document.getElementById('btnSpread').textContent === 'Spread');
     await waitIdle(r.page);
+    // The label follows at once; the view once the spread fit is drawn.
+    await r.page.waitForFunction(() => document.querySelector('#pageHost canvas.base')?.style.width === '476px', null, { timeout: 10000 })
+      .catch(() => {}); // the assertion below reports the width
     let v = await view(r.page);
     // Every view shares the two-column fit, the cover too: 952 / (2 x 612).
     assert.ok(Math.abs(v.baseScale - 952 / 1224) < 1e-9, String(v.baseScale));

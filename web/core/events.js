@@ -11,7 +11,6 @@ export const EVENT_NAMES = Object.freeze([
   'turn-finished',   // {page}: a page turn ended and its view is mounted
   'layout-changed',  // {zone}: the view was fitted again (zone: the zone shown before, or null)
   'zoom-changed',    // {zoom}: the zoom level changed
-  'zone-changed',    // {zone}: zone zoom showed a zone, or (null) the full view is back
   'locale-changed',  // {locale}: a language was applied and the bound texts rewritten
 ]);
 

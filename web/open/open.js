@@ -87,9 +87,10 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
     // Read before the first show, which writes the new position.
     saved = store.progressOf(state.docId);
     const view = restoreView(saved, doc.numPages);
-    const shown = await showDocument(view.page, view.zoom);
+    // A re-fit (window resized meanwhile) may take over the first show; its
+    // own show then puts the view up, so a show taken over is no failure.
+    await showDocument(view.page, view.zoom);
     if (!current()) return false;
-    if (!shown) throw new Error('first view was not shown');
     showReader();
     // Lets benchmarks and tests see when a document's first view went up.
     performance.mark('document-shown', { detail: state.docId });

@@ -31,7 +31,6 @@ export function installPanels() {
   on('document-opened', onDocumentOpened);
   on('view-shown', updateRibbon);
   on('turn-finished', updateRibbon);
-  on('zone-changed', updateRibbon);
   on('locale-changed', onLocaleChanged);
   bindOutlineList();
   bindBookmarkList();
