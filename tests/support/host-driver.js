@@ -23,7 +23,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildPdf } from './pdf-fixtures.js';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const HOST_BIN = join(ROOT, 'build', 'driftleaf');
 const WRAPPER = join(ROOT, 'tests', 'support', 'host-wrapper.sh');
 const DRIVER_BIN = '/usr/bin/WebKitWebDriver';
