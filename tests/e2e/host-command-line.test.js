@@ -3,11 +3,7 @@
 // does not know is ignored rather than an error.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { ROOT, runHost } from '../support/host-driver.js';
-
-const VERSION = /project\(driftleaf VERSION ([0-9.]+)/.exec(readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8'))[1];
+import { VERSION, runHost } from '../support/host-driver.js';
 
 // Nowhere to show a window and no bus to hand over on: an answer must come
 // from the option handling alone.

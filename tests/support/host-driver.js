@@ -28,6 +28,8 @@ export const HOST_BIN = join(ROOT, 'build', 'driftleaf');
 const WRAPPER = join(ROOT, 'tests', 'support', 'host-wrapper.sh');
 const DRIVER_BIN = '/usr/bin/WebKitWebDriver';
 export const ARTIFACTS = join(ROOT, 'tests', 'artifacts');
+// The program's version, as the build sets it.
+export const VERSION = /project\(driftleaf VERSION ([0-9.]+)/.exec(readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8'))[1];
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
