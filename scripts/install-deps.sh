@@ -16,6 +16,7 @@ PACKAGES=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils octave-doc
   chromium qpdf poppler-utils imagemagick img2pdf librsvg2-bin
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  lintian desktop-file-utils appstream xdg-utils libglib2.0-bin weston
 )
 if ! command -v node >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: host unit tests (CTest), page tests in headless Chromium,
-# and end-to-end tests of the real program under Xvfb.
+# and end-to-end tests of the real program under Xvfb (and Wayland), which
+# include the Debian package built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,6 +14,9 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" || status=1
 
 echo "== page tests (headless Chromium)"
 node --test --test-concurrency=1 --test-timeout=120000 tests/page/ || status=1
+
+echo "== Debian package"
+if ! out=$(cmake --build build --target package 2>&1); then echo "$out"; status=1; fi
 
 echo "== end-to-end tests (real window under Xvfb)"
 scripts/with-display.sh node --test --test-concurrency=1 --test-timeout=180000 tests/e2e/ || status=1

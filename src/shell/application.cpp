@@ -10,6 +10,7 @@
 #include "lib/launch_paths.h"
 #include "lib/setup_step.h"
 #include "shell/bridge.h"
+#include "shell/command_line_options.h"
 #include "shell/main_window.h"
 #include "shell/window_ops.h"
 
@@ -76,6 +77,7 @@ int run_application(HostContext& host, int argc, char** argv) {
   g_autoptr(GtkApplication) app =
       gtk_application_new(std::string(config::kAppId).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   host.app = app;
+  add_command_line_options(G_APPLICATION(app));
   g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), &host);
   const int status = g_application_run(G_APPLICATION(app), argc, argv);
   host.app = nullptr;

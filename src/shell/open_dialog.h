@@ -1,6 +1,8 @@
 // The native open dialog. args: {title?, filters?: [{name, extensions: [..]}]};
 // single selection of files only. Resolves with the chosen path (now also
-// readable through the local-file URL), or null when cancelled.
+// readable through the local-file URL), or null when cancelled. The desktop
+// portal's file chooser where one answers (unless GTK_USE_PORTAL=0), else
+// GTK's own dialog, modal over the window.
 #pragma once
 
 #include "shell/bridge_commands.h"

@@ -2,28 +2,15 @@
 // small GTK window offers them as a text/uri-list and xdotool moves the
 // pointer with the button held. Needs the X display of scripts/with-display.sh.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, statSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { testProgram } from './test-programs.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const SOURCE = join(here, 'drag-source.c');
-const BIN = join(resolve(here, '../..'), 'build', 'test-support', 'drag-source');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8' }).trim();
-
-function build() {
-  if (existsSync(BIN) && statSync(BIN).mtimeMs >= statSync(SOURCE).mtimeMs) return;
-  mkdirSync(dirname(BIN), { recursive: true });
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], { encoding: 'utf8' }).trim().split(/\s+/);
-  execFileSync('cc', ['-O1', '-o', BIN, SOURCE, ...flags]);
-}
 
 // Drags `paths` and drops them at screen point (x, y); with `drop: false`
 // the pointer passes over the point and goes back (enter, then leave).
 export async function dragFiles(paths, x, y, { drop = true } = {}) {
-  build();
-  const child = spawn(BIN, paths, { stdio: 'ignore', env: { ...process.env, NO_AT_BRIDGE: '1' } });
+  const child = spawn(testProgram('drag-source', ['gtk+-3.0']), paths, { stdio: 'ignore', env: { ...process.env, NO_AT_BRIDGE: '1' } });
   try {
     let win = '';
     for (let i = 0; i < 100 && !win; i++) {

@@ -23,11 +23,13 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildPdf } from './pdf-fixtures.js';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const HOST_BIN = join(ROOT, 'build', 'driftleaf');
 const WRAPPER = join(ROOT, 'tests', 'support', 'host-wrapper.sh');
 const DRIVER_BIN = '/usr/bin/WebKitWebDriver';
 export const ARTIFACTS = join(ROOT, 'tests', 'artifacts');
+// The program's version, as the build sets it.
+export const VERSION = /project\(driftleaf VERSION ([0-9.]+)/.exec(readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8'))[1];
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -115,10 +117,10 @@ export async function waitForExit(pid, ms) {
 
 // Runs the reader directly (no WebDriver), e.g. as a later launch. Resolves
 // with {status, signal, stdout, stderr}, killing it after `timeoutMs`.
-export function runHost(args, { env = process.env, cwd, timeoutMs = 10000 } = {}) {
+export function runHost(args, { env = process.env, cwd, timeoutMs = 10000, bin = HOST_BIN } = {}) {
   return new Promise((resolveRun) => {
     const started = Date.now();
-    execFile(HOST_BIN, args, { env, cwd, timeout: timeoutMs, killSignal: 'SIGKILL' }, (error, stdout, stderr) => {
+    execFile(bin, args, { env, cwd, timeout: timeoutMs, killSignal: 'SIGKILL' }, (error, stdout, stderr) => {
       resolveRun({
         status: error ? (typeof error.code === 'number' ? error.code : null) : 0,
         signal: error ? error.signal : null,
@@ -137,10 +139,10 @@ function alive(pid) {
 // Readers left behind by a test that timed out (its own, or those of a test
 // process that has gone) would take every later launch as a hand-over and
 // end it; they are found by the owner mark in their environment and ended.
-async function endAbandonedHosts() {
+async function endAbandonedHosts(program) {
   const stale = [];
-  let bin = HOST_BIN;
-  try { bin = realpathSync(HOST_BIN); } catch { /* not built: nothing can be running */ }
+  let bin = program;
+  try { bin = realpathSync(program); } catch { /* not built: nothing can be running */ }
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
@@ -159,18 +161,29 @@ async function endAbandonedHosts() {
   return stale.length;
 }
 
-// Starts WebKitWebDriver and a session running the reader with `args`.
-// Resolves once the page's modules have run (the bridge is present and the
-// document has loaded).
-export async function startHost({ args = [], env = {}, timeoutMs = 60000 } = {}) {
-  await endAbandonedHosts();
+// Waits until the page has shown `count` documents (its 'document-shown'
+// marks); resolves with their document ids, in order.
+export async function documentsShown(host, count = 1, ms = 60000) {
+  const shown = await eventually(() => host.run((n) => {
+    const ids = performance.getEntriesByName('document-shown').map((m) => m.detail);
+    return ids.length >= n ? ids : null;
+  }, count), ms);
+  if (!shown) throw new Error(`the page did not show ${count} document(s) within ${ms} ms`);
+  return shown;
+}
+
+// Starts WebKitWebDriver and a session running the reader (`bin`, the build
+// tree's by default) with `args`. Resolves once the page's modules have run
+// (the bridge is present and the document has loaded).
+export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = HOST_BIN } = {}) {
+  await endAbandonedHosts(bin);
   const dataHome = mkdtempSync(join(tmpdir(), 'driftleaf-e2e-'));
   const state = join(dataHome, '.host-state');
   mkdirSync(state);
   const port = await freePort();
   const base = `http://127.0.0.1:${port}`;
   const driverEnv = hostEnv(dataHome, {
-    DRIFTLEAF_TEST_BIN: HOST_BIN,
+    DRIFTLEAF_TEST_BIN: bin,
     DRIFTLEAF_TEST_STATE: state,
     DRIFTLEAF_TEST_OWNER: String(process.pid),
     ...env,
