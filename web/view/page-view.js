@@ -18,6 +18,8 @@ const pageHost = () => $('pageHost');
 
 // Shows number their requests; only the latest may mount its view.
 let showToken = 0;
+// The zone the last show's mount replaced, or null.
+let zoneReplacedByShow = null;
 
 // ---- state writers
 
@@ -114,6 +116,7 @@ export async function showPage(num) {
   const token = ++showToken;
   const canvas = await renderView(page);
   if (!canvas || token !== showToken) return false;
+  zoneReplacedByShow = state.partZoom;
   clearZone();
   mountView(canvas);
   commitPage(page);
@@ -136,7 +139,8 @@ export async function refit() {
   const zone = state.partZoom;
   invalidateRenders();
   await computeBaseScale();
-  if (await showPage(state.currentPage)) emit('layout-changed', { zone });
+  // A zone asked for while the re-fit was drawing is the one to bring back.
+  if (await showPage(state.currentPage)) emit('layout-changed', { zone: zoneReplacedByShow ?? zone });
 }
 
 let resizeTimer = null;
