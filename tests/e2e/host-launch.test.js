@@ -45,7 +45,7 @@ async function launchPathTakenOnce(host) {
   assert.ok('ok' in r, r.err);
   if (r.ok !== null) return r.ok;
   const docId = await host.run(async () => {
-    const { state } = await import('/state.js');
+    const { state } = await import('/core/state.js');
     for (let i = 0; i < 100 && !state.docId; i++) await new Promise((t) => setTimeout(t, 100));
     return state.docId;
   });
