@@ -1,7 +1,7 @@
 // The reader page's own start-up in the real program, for one or more
 // builds side by side: from navigation start to every module evaluated
-// (DOMContentLoaded) and to the end of the start-up sequence, with the number
-// of script files the page loads. Prints figures; never fails.
+// (DOMContentLoaded) and to the end of the start-up sequence. Prints
+// figures; never fails.
 // Run: scripts/with-display.sh node bench/page-startup.js [runs] [binary ...]
 import { startHost, HOST_BIN } from '../tests/support/host-driver.js';
 import { median } from './host-bench-server.js';
@@ -17,8 +17,7 @@ async function measure(bin) {
       await (app.startup ?? app.start());
       const ended = performance.now();
       const nav = performance.getEntriesByType('navigation')[0];
-      const scripts = performance.getEntriesByType('resource').filter((r) => /\.m?js$/.test(new URL(r.name).pathname)).length;
-      return { modules: nav.domContentLoadedEventStart, started: ended, scripts };
+      return { modules: nav.domContentLoadedEventStart, started: ended };
     });
   } finally {
     await host.close();
@@ -34,5 +33,5 @@ for (const bin of BINARIES) {
     continue;
   }
   const col = (k) => median(runs.map((r) => r[k])).toFixed(0).padStart(6);
-  console.log(`${bin}\n  modules evaluated  median ${col('modules')} ms   start-up ended median ${col('started')} ms   script files ${runs[0].scripts}`);
+  console.log(`${bin}\n  modules evaluated  median ${col('modules')} ms   start-up ended median ${col('started')} ms`);
 }
