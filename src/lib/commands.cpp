@@ -13,6 +13,7 @@
 #include "lib/error_texts.h"
 #include "lib/launch_pdf.h"
 #include "lib/os_error.h"
+#include "lib/pdf_file.h"
 #include "lib/pdf_test.h"
 
 namespace driftleaf {
@@ -61,21 +62,33 @@ Outcome<Done> save_data(std::string_view content) {
 }
 
 Outcome<std::uint64_t> pdf_file_size(const std::string& path) {
-  if (!names_regular_file(path)) return Failure{std::string(kFileNotFound)};
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return os_failure(errno);
-  return static_cast<std::uint64_t>(st.st_size);
+  auto file = PdfFile::open(path);
+  if (const Failure* failure = failure_of(file)) return *failure;
+  return std::get<PdfFile>(file).size();
+}
+
+Outcome<PdfFile> open_pdf_for_reading(const std::string& path) {
+  if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
+  auto file = PdfFile::open(path);
+  // Gone since the test: to the page it is no PDF it may read.
+  if (const Failure* failure = failure_of(file); failure && failure->text == kFileNotFound) {
+    return Failure{std::string(kNotAPdfFile)};
+  }
+  return file;
 }
 
 Outcome<Bytes> read_pdf_bytes(const std::string& path) {
-  if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
-  return read_whole_file(path);
+  auto file = open_pdf_for_reading(path);
+  if (const Failure* failure = failure_of(file)) return *failure;
+  return std::get<PdfFile>(file).read_all();
 }
 
 Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len) {
   if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
   if (len == 0 || len > config::kMaxChunkLen) return Failure{std::string(kBadChunkLength)};
-  return read_file_range(path, offset, len);
+  auto file = open_pdf_for_reading(path);
+  if (const Failure* failure = failure_of(file)) return *failure;
+  return std::get<PdfFile>(file).read_range(offset, len);
 }
 
 std::optional<std::string> take_launch_pdf(LaunchPdf& launch_pdf) { return launch_pdf.take(); }

@@ -8,6 +8,7 @@
 
 #include "lib/file_read.h"
 #include "lib/outcome.h"
+#include "lib/pdf_file.h"
 
 namespace driftleaf {
 
@@ -25,7 +26,12 @@ Outcome<std::string> load_data();
 // rename), creating the folder first. On failure the old file is unchanged.
 Outcome<Done> save_data(std::string_view content);
 
+// The reads serve only files that pass the PDF test and hold the PDF header
+// (lib/pdf_file.h); anything else is "not a pdf file" ("file not found" for
+// pdf_file_size of a path that names no regular file).
 Outcome<std::uint64_t> pdf_file_size(const std::string& path);
+// Opens a file for the reads above: the same checks and texts.
+Outcome<PdfFile> open_pdf_for_reading(const std::string& path);
 Outcome<Bytes> read_pdf_bytes(const std::string& path);
 Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len);
 std::optional<std::string> take_launch_pdf(LaunchPdf& launch_pdf);

@@ -27,52 +27,65 @@ class FileHandle {
   int fd_;
 };
 
-// Reads until `size` bytes are in `buffer` or the file ends; the count read.
-Outcome<size_t> read_fully(int fd, std::uint8_t* buffer, size_t size) {
-  size_t got = 0;
+constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+
+}  // namespace
+
+Outcome<std::size_t> pread_fully(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t offset) {
+  if (offset > kMaxOffset) return os_failure(EINVAL);
+  std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buffer + got, size - got);
+    const std::uint64_t at = offset + got;
+    if (at > kMaxOffset) break;  // nothing can lie beyond the largest offset
+    const ssize_t n = ::pread(fd, buffer + got, size - got, static_cast<off_t>(at));
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_failure(errno);
     }
     if (n == 0) break;
-    got += static_cast<size_t>(n);
+    got += static_cast<std::size_t>(n);
   }
   return got;
 }
 
-}  // namespace
+Outcome<Bytes> read_all_at(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return os_failure(errno);
+  if (S_ISDIR(st.st_mode)) return os_failure(EISDIR);
+  Bytes bytes;
+  // A file may grow or shrink while it is read: read until it ends.
+  std::size_t block = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 20;
+  for (;;) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + block);
+    const auto got = pread_fully(fd, bytes.data() + had, block, had);
+    if (const Failure* failure = failure_of(got)) return *failure;
+    const std::size_t n = std::get<std::size_t>(got);
+    bytes.resize(had + n);
+    if (n < block) return bytes;
+    block = 1 << 20;
+  }
+}
+
+Outcome<Bytes> read_range_at(int fd, std::uint64_t offset, std::uint64_t len) {
+  if (offset > kMaxOffset) return os_failure(EINVAL);
+  Bytes buffer(len);
+  const auto got = pread_fully(fd, buffer.data(), buffer.size(), offset);
+  if (const Failure* failure = failure_of(got)) return *failure;
+  buffer.resize(std::get<std::size_t>(got));
+  return buffer;
+}
 
 Outcome<Bytes> read_whole_file(const std::string& path) {
   FileHandle file(path);
   if (file.get() < 0) return os_failure(errno);
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return os_failure(errno);
-  Bytes bytes;
-  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
-  Bytes block(1 << 20);
-  for (;;) {
-    const auto got = read_fully(file.get(), block.data(), block.size());
-    if (const Failure* failure = failure_of(got)) return *failure;
-    const size_t n = std::get<size_t>(got);
-    bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
-    if (n < block.size()) return bytes;
-  }
+  return read_all_at(file.get());
 }
 
 Outcome<Bytes> read_file_range(const std::string& path, std::uint64_t offset, std::uint64_t len) {
   FileHandle file(path);
   if (file.get() < 0) return os_failure(errno);
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-    return os_failure(EINVAL);
-  }
-  if (::lseek(file.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return os_failure(errno);
-  Bytes buffer(len);
-  const auto got = read_fully(file.get(), buffer.data(), buffer.size());
-  if (const Failure* failure = failure_of(got)) return *failure;
-  buffer.resize(std::get<size_t>(got));
-  return buffer;
+  return read_range_at(file.get(), offset, len);
 }
 
 }  // namespace driftleaf

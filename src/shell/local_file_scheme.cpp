@@ -1,15 +1,11 @@
 #include "shell/local_file_scheme.h"
 
-#include <fcntl.h>
 #include <gio/gunixinputstream.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "lib/error_texts.h"
-#include "lib/os_error.h"
+#include "lib/pdf_file.h"
 #include "lib/pdf_test.h"
 #include "shell/scheme_response.h"
 
@@ -49,23 +45,19 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer user_data) {
     respond_with_status(request, 403, "not a file handed over in this run", cors);
     return;
   }
-  int fd = ::open(allowed->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // Gone since the check above, or not readable.
-    const int err = errno;
-    respond_with_status(request, err == ENOENT ? 404 : 500,
-                        err == ENOENT ? std::string(kFileNotFound) : os_error_text(err), cors);
+  auto opened = PdfFile::open(*allowed);
+  if (const Failure* failure = failure_of(opened)) {
+    // Gone since the check above, not readable, or no PDF.
+    const int status = failure->text == kFileNotFound ? 404 : failure->text == kNotAPdfFile ? 415 : 500;
+    respond_with_status(request, status, failure->text, cors);
     return;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    respond_with_status(request, 404, std::string(kFileNotFound), cors);
-    return;
-  }
+  auto& file = std::get<PdfFile>(opened);
+  const auto size = static_cast<gint64>(file.size());
+  const int fd = file.release();
   // WebKit reads the stream asynchronously and closes the descriptor with it.
   g_autoptr(GInputStream) stream = g_unix_input_stream_new(fd, TRUE);
-  respond_with_stream(request, stream, static_cast<gint64>(st.st_size), 200,
+  respond_with_stream(request, stream, size, 200,
                       "application/pdf", cors);
 }
 

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   MIB, MAX_BYTES, INLINE_OPEN_MAX, readMode, sizeInMb, nameFromPath, nameFromUrl,
-  makeDocId, largeFileNotice, restoreView, shouldToastResume, engineFailureKey,
+  makeDocId, largeFileNotice, restoreView, shouldToastResume, engineFailureKey, hostFailureKey,
   droppedPaths, firstPdfPath, isPdfFile, readInPieces,
 } from '../../web/open/open-rules.js';
 
@@ -60,6 +60,10 @@ test('engine failures map to message keys', () => {
   const invalid = Object.assign(new Error('Invalid PDF structure.'), { name: 'InvalidPDFException' });
   assert.equal(engineFailureKey(invalid), 'corruptPdf');
   assert.equal(engineFailureKey(undefined), 'corruptPdf');
+  for (const [text, key] of [['not a pdf file', 'corruptPdf'], ['file not found', 'openFailed'],
+    ['Permission denied (os error 13)', 'openFailed'], [new Error('bad file size: -1'), 'openFailed']]) {
+    assert.equal(hostFailureKey(text), key, String(text));
+  }
 });
 
 test('drops: payload shapes and the first PDF', () => {

@@ -64,9 +64,9 @@ TEST_F(DispatcherTest, ReplyEncodings) {
             "error not a pdf file");
 }
 
-TEST_F(DispatcherTest, EmptyFileGivesEmptyArray) {
+TEST_F(DispatcherTest, EmptyFileIsNoPdf) {
   write_file(pdf_, "");
-  EXPECT_EQ(call("read_pdf_bytes", json{{"path", pdf_.string()}}.dump()), "json []");
+  EXPECT_EQ(call("read_pdf_bytes", json{{"path", pdf_.string()}}.dump()), "error not a pdf file");
 }
 
 TEST_F(DispatcherTest, TakeLaunchPdfYieldsOnce) {

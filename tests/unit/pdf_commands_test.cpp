@@ -25,6 +25,9 @@ class PdfCommands : public ::testing::Test {
     write_file(dir_ / "empty.pdf", "");
     write_file(dir_ / "notes.txt", "just text");
     write_file(dir_ / "odd.pdfx", "just text");
+    write_file(dir_ / "named.pdf", "just text, named like a PDF");
+    write_file(dir_ / "late.pdf", std::string(1019, ' ') + "%PDF-");       // header ends at byte 1024
+    write_file(dir_ / "too-late.pdf", std::string(1020, ' ') + "%PDF-");   // header ends past it
     fs::create_directory(dir_ / "folder.pdf");
   }
   std::string p(const char* name) const { return (dir_ / name).string(); }
@@ -35,9 +38,11 @@ class PdfCommands : public ::testing::Test {
 
 TEST_F(PdfCommands, FileSize) {
   EXPECT_EQ(pdf_file_size(p("doc.pdf")), (Outcome<std::uint64_t>{kContent.size()}));
-  EXPECT_EQ(pdf_file_size(p("notes.txt")), (Outcome<std::uint64_t>{9u}))
-      << "any regular file can be sized";
-  EXPECT_EQ(pdf_file_size(p("empty.pdf")), (Outcome<std::uint64_t>{0u}));
+  EXPECT_EQ(pdf_file_size(p("late.pdf")), (Outcome<std::uint64_t>{1024u}));
+  for (const char* other : {"notes.txt", "named.pdf", "empty.pdf", "too-late.pdf"}) {
+    EXPECT_EQ(pdf_file_size(p(other)), (Outcome<std::uint64_t>{Failure{"not a pdf file"}}))
+        << other << ": only files holding the PDF header are sized";
+  }
   for (const std::string& bad : {p("folder.pdf"), p("missing.pdf"), p("doc.pdf") + '\0' + "x"}) {
     EXPECT_EQ(pdf_file_size(bad), (Outcome<std::uint64_t>{Failure{"file not found"}})) << bad;
   }
@@ -46,8 +51,9 @@ TEST_F(PdfCommands, FileSize) {
 TEST_F(PdfCommands, ReadBytes) {
   EXPECT_EQ(read_pdf_bytes(p("doc.pdf")), (Outcome<Bytes>{bytes_of(kContent)}));
   EXPECT_EQ(read_pdf_bytes(p("magic.bin")), (Outcome<Bytes>{bytes_of(kContent)}));
-  EXPECT_EQ(read_pdf_bytes(p("empty.pdf")), (Outcome<Bytes>{Bytes{}}));
-  for (const char* bad : {"notes.txt", "odd.pdfx", "folder.pdf", "missing.pdf"}) {
+  EXPECT_EQ(read_pdf_bytes(p("late.pdf")), (Outcome<Bytes>{bytes_of(std::string(1019, ' ') + "%PDF-")}));
+  for (const char* bad : {"notes.txt", "odd.pdfx", "folder.pdf", "missing.pdf", "named.pdf", "empty.pdf",
+                          "too-late.pdf"}) {
     EXPECT_EQ(read_pdf_bytes(p(bad)), (Outcome<Bytes>{Failure{"not a pdf file"}})) << bad;
   }
 }
@@ -81,6 +87,8 @@ TEST_F(PdfCommands, ReadChunkRejections) {
   EXPECT_EQ(read_pdf_chunk(p("notes.txt"), 0, 0), not_pdf) << "the PDF test comes first";
   EXPECT_EQ(read_pdf_chunk(p("odd.pdfx"), 0, 10), not_pdf);
   EXPECT_EQ(read_pdf_chunk(p("missing.pdf"), 0, 10), not_pdf);
+  EXPECT_EQ(read_pdf_chunk(p("named.pdf"), 0, 10), not_pdf) << "a name alone makes no PDF";
+  EXPECT_EQ(read_pdf_chunk(p("too-late.pdf"), 1020, 5), not_pdf);
   EXPECT_EQ(read_pdf_chunk(p("doc.pdf") + '\0' + ".txt", 0, 10), not_pdf)
       << "a NUL must not cut the path down to another file";
 }

@@ -58,6 +58,10 @@ export const shouldToastResume = (saved) => Number(saved?.page) > 1;
 export const engineFailureKey = (err) =>
   err?.name === 'PasswordException' ? 'encryptedPdf' : 'corruptPdf';
 
+// The message key for a file the host would not read: one that holds no PDF
+// reads as a damaged document, whatever its name; anything else failed to open.
+export const hostFailureKey = (text) => (text === 'not a pdf file' ? 'corruptPdf' : 'openFailed');
+
 // The dropped paths from a drop event's payload: the payload itself when it
 // is a list, else its `paths` field.
 export function droppedPaths(payload) {

@@ -18,7 +18,7 @@ import { setPreSpread } from '../view/layout.js';
 import { loadPdfBytes } from '../core/file-bytes.js';
 import {
   MAX_BYTES, LARGE_FILE_TOAST_MS, readMode, sizeInMb, nameFromPath, nameFromUrl, makeDocId,
-  largeFileNotice, restoreView, shouldToastResume, engineFailureKey, isPdfFile,
+  largeFileNotice, restoreView, shouldToastResume, engineFailureKey, hostFailureKey, isPdfFile,
 } from './open-rules.js';
 
 const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
@@ -128,8 +128,11 @@ export async function openPath(path) {
     console.error('open failed', err);
     // A later document is on its way: this failure no longer concerns the
     // reader, though the file's recent entry still goes.
-    if (!superseded(ticket)) showToast(t('openFailed', { name }));
-    emit('open-failed', { path });
+    const key = hostFailureKey(err);
+    if (!superseded(ticket)) showToast(t(key, { name }));
+    // A file that is there but holds no PDF keeps its recent entry, as one the
+    // engine cannot read does.
+    if (key === 'openFailed') emit('open-failed', { path });
   }
 }
 
