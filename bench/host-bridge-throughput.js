@@ -1,6 +1,8 @@
-// Bytes per second of read_pdf_chunk through the real bridge: a 256 MiB file
-// read in 16 MiB pieces by the page of the real program, beside `cat` of the
-// same file from the page cache. Prints figures; never fails.
+// How fast a 256 MiB PDF reaches the page of the real program: read whole
+// (the route documents over 64 MiB take) and in 16 MiB read_pdf_chunk
+// pieces, beside the page filling a fresh buffer of the same size (both are
+// bound by first touch of fresh memory) and `cat` of the file from the page
+// cache. Medians of three rounds. Prints figures; never fails.
 // Run: scripts/with-display.sh node bench/host-bridge-throughput.js
 import { execFileSync, spawn } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, rmSync, writeSync } from 'node:fs';
@@ -37,34 +39,33 @@ function catMiBps() {
 const PAGE = `
 try {
 const path = ${JSON.stringify(file)};
-const times = [];
-let total = 0;
+const SIZE = ${FILE_SIZE};
+const timed = async (fn) => { const t = performance.now(); await fn(); return performance.now() - t; };
+const rounds = { fill: [], whole: [], pieces: [] };
 let checksum = 0;
-const started = performance.now();
-for (let offset = 0; offset < ${FILE_SIZE}; offset += ${PIECE}) {
-  const t = performance.now();
-  const buf = await window.__DRIFTLEAF__.invoke('read_pdf_chunk', { path, offset, len: ${PIECE} });
-  times.push(performance.now() - t);
-  if (!(buf instanceof ArrayBuffer)) throw new Error('not an ArrayBuffer');
-  total += buf.byteLength;
-  checksum = (checksum + new Uint8Array(buf)[buf.byteLength - 1]) & 0xff;
+for (let round = 0; round < 3; round++) {
+  rounds.fill.push(await timed(async () => { checksum ^= new Uint8Array(SIZE).fill(round + 1)[SIZE - 1]; }));
+  rounds.whole.push(await timed(async () => {
+    const buf = await window.__DRIFTLEAF__.readPdfFile(path, SIZE);
+    if (!(buf instanceof ArrayBuffer) || buf.byteLength !== SIZE) throw new Error('whole read gave ' + buf?.byteLength);
+    checksum ^= new Uint8Array(buf)[SIZE - 1];
+  }));
+  rounds.pieces.push(await timed(async () => {
+    const out = new Uint8Array(SIZE);
+    for (let offset = 0; offset < SIZE; offset += ${PIECE}) {
+      const buf = await window.__DRIFTLEAF__.invoke('read_pdf_chunk', { path, offset, len: ${PIECE} });
+      out.set(new Uint8Array(buf), offset);
+    }
+    checksum ^= out[SIZE - 1];
+  }));
 }
-const ms = performance.now() - started;
-// The same reads over the byte-call scheme, the route used without the
-// web-process reader.
-const schemeStarted = performance.now();
-let schemeTotal = 0;
-for (let offset = 0; offset < ${FILE_SIZE}; offset += ${PIECE}) {
-  const args = encodeURIComponent(JSON.stringify({ path, offset, len: ${PIECE} }));
-  const res = await fetch('driftleaf-ipc://localhost/read_pdf_chunk?args=' + args);
-  schemeTotal += (await res.arrayBuffer()).byteLength;
-}
-const schemeMs = performance.now() - schemeStarted;
-await fetch('/result', { method: 'POST', body: JSON.stringify({ total, ms, times, checksum, schemeTotal, schemeMs }) });
+await fetch('/result', { method: 'POST', body: JSON.stringify({ rounds, checksum }) });
 } catch (e) {
   await fetch('/result', { method: 'POST', body: JSON.stringify({ error: String(e) }) });
 }
 `;
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 let bench;
 let child;
@@ -78,12 +79,16 @@ try {
   });
   const r = await bench.nextResult(600000);
   if (r.error) throw new Error(r.error);
-  const bridge = r.total / MIB / (r.ms / 1000);
   const cat = catMiBps();
-  console.log(`read_pdf_chunk, ${FILE_SIZE / MIB} MiB in ${PIECE / MIB} MiB pieces`);
-  console.log(`  through the bridge: ${bridge.toFixed(1)} MiB/s (${r.ms.toFixed(0)} ms; per piece ${r.times.map((t) => t.toFixed(0)).join(', ')} ms)`);
-  console.log(`  over the byte-call scheme (fallback): ${(r.schemeTotal / MIB / (r.schemeMs / 1000)).toFixed(1)} MiB/s (${r.schemeMs.toFixed(0)} ms)`);
-  console.log(`  cat from page cache: ${cat.toFixed(1)} MiB/s`);
+  const rate = (ms) => FILE_SIZE / MIB / (ms / 1000);
+  const fill = median(r.rounds.fill);
+  const whole = median(r.rounds.whole);
+  const pieces = median(r.rounds.pieces);
+  console.log(`${FILE_SIZE / MIB} MiB reaching the page (medians of 3; rounds in ms)`);
+  console.log(`  page fills a fresh buffer: ${rate(fill).toFixed(0)} MiB/s (${r.rounds.fill.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`  whole read (host-opened descriptor): ${rate(whole).toFixed(0)} MiB/s (${r.rounds.whole.map((t) => t.toFixed(0)).join(', ')}), ${(100 * fill / whole).toFixed(0)} % of the fill`);
+  console.log(`  ${PIECE / MIB} MiB read_pdf_chunk pieces into one buffer: ${rate(pieces).toFixed(0)} MiB/s (${r.rounds.pieces.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`  cat from page cache: ${cat.toFixed(0)} MiB/s`);
 } catch (err) {
   console.log(`benchmark could not run: ${err.message}`);
 } finally {

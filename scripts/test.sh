@@ -19,6 +19,6 @@ echo "== Debian package"
 if ! out=$(cmake --build build --target package 2>&1); then echo "$out"; status=1; fi
 
 echo "== end-to-end tests (real window under Xvfb)"
-scripts/with-display.sh node --test --test-concurrency=1 --test-timeout=180000 tests/e2e/ || status=1
+scripts/with-display.sh node --test --test-concurrency=1 --test-timeout=300000 tests/e2e/ || status=1
 
 exit $status

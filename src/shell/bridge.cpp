@@ -4,25 +4,46 @@
 #include <vector>
 
 #include "shell/bridge_commands.h"
+#include "lib/bridge_messages.h"
 #include "shell/call_reply.h"
+#include "shell/navigation_policy.h"
+#include "shell/pdf_read_handover.h"
 
 namespace driftleaf::shell {
 
 namespace {
 
+namespace msg = bridge_messages;
+
 constexpr const char* kBridgeScriptResource = "/com/tamsel/app/shell/bridge.js";
 
-gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message,
-                           WebKitScriptMessageReply* reply, gpointer user_data) {
+bool has_type(GVariant* value, const char* type) {
+  return value && g_variant_is_of_type(value, G_VARIANT_TYPE(type));
+}
+
+// Messages from the page's process: host calls and reads. The extension sends
+// them only from the reader's page in the main frame; the host checks again
+// that the view shows that page.
+gboolean on_page_message(WebKitWebView* view, WebKitUserMessage* message, gpointer user_data) {
   auto& host = *static_cast<HostContext*>(user_data);
-  auto call = std::make_shared<CallReply>(reply, jsc_value_get_context(message));
-  if (!jsc_value_is_string(message)) {
-    call->reject("host call must be a JSON text");
+  auto reply = std::make_shared<CallReply>(message);
+  if (!main_frame_may_show(host, webkit_web_view_get_uri(view))) {
+    reply->reject("host calls are answered only for the reader's page");
     return TRUE;
   }
-  g_autofree char* text = jsc_value_to_string(message);
-  dispatch_call(host, text ? text : "", call);
-  return TRUE;  // answered now or later through `call`
+  const std::string_view name = webkit_user_message_get_name(message);
+  GVariant* params = webkit_user_message_get_parameters(message);
+  if (name == msg::kCall && has_type(params, "s")) {
+    dispatch_call(host, g_variant_get_string(params, nullptr), reply);
+  } else if (name == msg::kRead && has_type(params, "(ss)")) {
+    const char* kind = nullptr;
+    const char* args = nullptr;
+    g_variant_get(params, "(&s&s)", &kind, &args);
+    hand_over_pdf_read(kind, args, reply);
+  } else {
+    reply->reject("unknown message from the page: " + std::string(name));
+  }
+  return TRUE;  // answered now or later through `reply`
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
@@ -64,15 +85,11 @@ void install_bridge(WebKitUserContentManager* manager, HostContext& host) {
       source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
-
-  g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kBridgeHandler).c_str(),
-                   G_CALLBACK(on_bridge_message), &host);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandler,
-                                                                         nullptr);
 }
 
-void watch_page_loads(WebKitWebView* view, HostContext& host) {
+void connect_page(WebKitWebView* view, HostContext& host) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &host);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(on_page_message), &host);
 }
 
 void emit_host_event(HostContext& host, std::string_view name, const std::string& payload_json,

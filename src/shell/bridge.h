@@ -1,6 +1,8 @@
 // The page <-> host bridge: a user script defines window.__DRIFTLEAF__ at
-// document start (top frame only); its calls arrive here as script messages
-// with a reply, and host events go back through window.__DRIFTLEAF_EMIT__.
+// document start (top frame only) over the functions the web-process
+// extension gives the reader's page in the main frame; its calls arrive here
+// as messages from that extension, each answered with a reply, and host
+// events go back through window.__DRIFTLEAF_EMIT__.
 #pragma once
 
 #include <functional>
@@ -12,12 +14,13 @@
 
 namespace driftleaf::shell {
 
-// Installs the bridge script and the message handler into the view's
-// content manager (before the view is created).
+// Installs the bridge script into the view's content manager (before the
+// view is created).
 void install_bridge(WebKitUserContentManager* manager, HostContext& host);
 
-// Follows the view's loads, so that events go out only to a committed page.
-void watch_page_loads(WebKitWebView* view, HostContext& host);
+// Answers the page's messages, and follows the view's loads so that events go
+// out only to a committed page.
+void connect_page(WebKitWebView* view, HostContext& host);
 
 // Called once an emitted event has been handled: with the number of page
 // listeners it reached (after every promise they returned has settled), or

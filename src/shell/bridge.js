@@ -4,67 +4,43 @@
 (() => {
   'use strict';
   if (window !== window.top || Object.prototype.hasOwnProperty.call(window, '__DRIFTLEAF__')) return;
-  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.driftleaf;
-  if (!handler) return;
-  const post = handler.postMessage.bind(handler);
-  const nativeFetch = window.fetch.bind(window);
-  // Set by the host's web-process extension: reads a chunk in place and
-  // returns an ArrayBuffer (or throws the error text).
-  const directChunkReader = typeof window.__DRIFTLEAF_READ_CHUNK__ === 'function' ? window.__DRIFTLEAF_READ_CHUNK__ : null;
+  // Given by the host's web-process extension to the reader's page in the
+  // main frame only; without them there is no host to talk to.
+  const post = typeof window.__DRIFTLEAF_POST__ === 'function' ? window.__DRIFTLEAF_POST__ : null;
+  const read = typeof window.__DRIFTLEAF_READ__ === 'function' ? window.__DRIFTLEAF_READ__ : null;
+  if (!post || !read) {
+    console.error('the host extension is missing: the page runs without the host');
+    return;
+  }
+  // The bridge object is their only way in from here on.
+  delete window.__DRIFTLEAF_POST__;
+  delete window.__DRIFTLEAF_READ__;
   const listeners = new Map();
 
   const errorText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
 
-  // Commands answered with raw bytes travel as a fetch to the byte-call
-  // scheme, whose body arrives as an ArrayBuffer without any re-encoding
-  // (script-message replies cannot carry one).
-  const BYTE_COMMANDS = new Set(['read_pdf_chunk']);
-
-  // A new task without timer clamping (timers slow down in hidden pages).
-  const taskChannel = new MessageChannel();
-  const taskQueue = [];
-  taskChannel.port1.onmessage = () => { const run = taskQueue.shift(); if (run) run(); };
-  function nextTask() {
-    return new Promise((resolve) => { taskQueue.push(resolve); taskChannel.port2.postMessage(null); });
-  }
-
-  function invokeForBytes(cmd, argsJson) {
-    if (cmd === 'read_pdf_chunk' && directChunkReader) {
-      // The read blocks the page while it runs; starting it from a fresh
-      // task lets the page paint and handle input between pieces.
-      return nextTask().then(() => directChunkReader(argsJson)).catch((e) => { throw errorText(e); });
-    }
-    const url = `driftleaf-ipc://localhost/${encodeURIComponent(cmd)}?args=${encodeURIComponent(argsJson)}`;
-    return nativeFetch(url, { cache: 'no-store' }).then(
-      (res) => (res.ok ? res.arrayBuffer() : res.text().then((text) => { throw text; })),
-      (e) => { throw `host call ${cmd} failed: ${errorText(e)}`; });
-  }
-
-  // Resolves with the command's JSON result (an ArrayBuffer for byte results),
-  // rejects with the host's error text (a string).
+  // Resolves with the command's JSON result (an ArrayBuffer for
+  // read_pdf_chunk), rejects with the host's error text (a string).
   function invoke(cmd, args) {
-    let message;
-    try {
-      message = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
-    } catch (e) {
-      return Promise.reject(`arguments of ${cmd} are not JSON: ${errorText(e)}`);
-    }
-    if (BYTE_COMMANDS.has(String(cmd))) {
-      return invokeForBytes(String(cmd), JSON.stringify(args === undefined ? {} : args));
-    }
+    let name = '';
     let pending;
     try {
-      pending = post(message);
+      name = String(cmd);
+      const given = args === undefined ? {} : args;
+      // Bytes are read in the page's process from a file the host opened.
+      pending = name === 'read_pdf_chunk' ? read('chunk', JSON.stringify(given))
+        : post(JSON.stringify({ cmd: name, args: given }));
     } catch (e) {
-      return Promise.reject(errorText(e));
+      return Promise.reject(`arguments of ${name} are not JSON: ${errorText(e)}`);
     }
-    return Promise.resolve(pending).then((reply) => {
-      if (reply && typeof reply === 'object') {
-        if (Object.prototype.hasOwnProperty.call(reply, 'err')) throw String(reply.err);
-        return reply.ok === undefined ? null : reply.ok;
-      }
-      throw 'malformed host reply';
-    }, (e) => { throw errorText(e); });
+    return Promise.resolve(pending).catch((e) => { throw errorText(e); });
+  }
+
+  // Resolves with an ArrayBuffer holding a PDF's first `len` bytes (its
+  // size), read in one piece; rejects with the error text, also when the file
+  // ends earlier.
+  function readPdfFile(path, len) {
+    return Promise.resolve(read('whole', JSON.stringify({ path, len }))).catch((e) => { throw errorText(e); });
   }
 
   // Subscribes fn(payload) to a host event; returns the unsubscribe function.
@@ -123,7 +99,7 @@
     });
   }
 
-  const bridge = Object.freeze({ invoke, listen });
+  const bridge = Object.freeze({ invoke, listen, readPdfFile });
   Object.defineProperty(window, '__DRIFTLEAF__', { value: bridge, enumerable: false, configurable: false, writable: false });
   Object.defineProperty(window, '__DRIFTLEAF_EMIT__', { value: emit, enumerable: false, configurable: false, writable: false });
 })();

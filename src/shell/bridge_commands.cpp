@@ -70,8 +70,8 @@ void answer_library_call(HostContext& host, std::string_view name, const nlohman
         if constexpr (std::is_same_v<T, JsonReply>) {
           reply->resolve_json(r.json);
         } else if constexpr (std::is_same_v<T, BytesReply>) {
-          // Script-message replies cannot carry an ArrayBuffer in WebKitGTK;
-          // the bridge script fetches byte results from the byte-call scheme.
+          // Bytes never travel as a call's reply: the bridge object reads them
+          // through a descriptor the host hands over (pdf_read_handover).
           reply->reject(std::string(name) + " answers with bytes: call it through the bridge object");
         } else {
           reply->reject(r.text);

@@ -1,41 +1,46 @@
 #include "shell/call_reply.h"
 
-#include <nlohmann/json.hpp>
+#include "lib/bridge_messages.h"
 
 namespace driftleaf::shell {
 
-CallReply::CallReply(WebKitScriptMessageReply* reply, JSCContext* context)
-    : reply_(webkit_script_message_reply_ref(reply)),
-      context_(static_cast<JSCContext*>(g_object_ref(context))) {}
+namespace msg = bridge_messages;
+
+CallReply::CallReply(WebKitUserMessage* message)
+    : message_(static_cast<WebKitUserMessage*>(g_object_ref(message))) {}
 
 CallReply::~CallReply() {
-  if (reply_) reject("host call dropped");
-  g_object_unref(context_);
+  if (message_) reject("host call dropped");
 }
 
-void CallReply::answer(JSCValue* value) {
-  if (!reply_) return;
-  webkit_script_message_reply_return_value(reply_, value);
-  webkit_script_message_reply_unref(reply_);
-  reply_ = nullptr;
-}
-
-void CallReply::resolve_json(std::string_view json) {
-  std::string envelope = "{\"ok\":";
-  envelope.append(json.empty() ? std::string_view("null") : json).append("}");
-  g_autoptr(JSCValue) value = jsc_value_new_from_json(context_, envelope.c_str());
-  if (!value || jsc_value_is_undefined(value)) {
-    reject("host produced malformed JSON");
+void CallReply::answer(WebKitUserMessage* reply) {
+  if (!message_) {
+    g_object_ref_sink(reply);
+    g_object_unref(reply);
     return;
   }
-  answer(value);
+  webkit_user_message_send_reply(message_, reply);
+  g_object_unref(message_);
+  message_ = nullptr;
+}
+
+namespace {
+
+// GVariant strings must be UTF-8: text in another encoding (an OS message) is
+// passed on with its bad bytes replaced.
+GVariant* text_variant(std::string_view text) {
+  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  return g_variant_new_string(valid);
+}
+
+}  // namespace
+
+void CallReply::resolve_json(std::string_view json) {
+  answer(webkit_user_message_new(msg::kCallOk, text_variant(json.empty() ? std::string_view("null") : json)));
 }
 
 void CallReply::reject(std::string_view text) {
-  nlohmann::json envelope = {{"err", std::string(text)}};
-  const std::string dumped = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  g_autoptr(JSCValue) value = jsc_value_new_from_json(context_, dumped.c_str());
-  answer(value);
+  answer(webkit_user_message_new(msg::kCallError, text_variant(text)));
 }
 
 }  // namespace driftleaf::shell

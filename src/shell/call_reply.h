@@ -14,19 +14,20 @@ namespace driftleaf::shell {
 
 class CallReply {
  public:
-  CallReply(WebKitScriptMessageReply* reply, JSCContext* context);
+  // `message`: the page's call, answered through its reply.
+  explicit CallReply(WebKitUserMessage* message);
   CallReply(const CallReply&) = delete;
   CallReply& operator=(const CallReply&) = delete;
   ~CallReply();
 
   void resolve_json(std::string_view json);  // a JSON text: value, "null", ...
   void reject(std::string_view text);
-  bool answered() const { return reply_ == nullptr; }
+  // Any other reply (a granted read); the message's floating parameters are sunk.
+  void answer(WebKitUserMessage* reply);
+  bool answered() const { return message_ == nullptr; }
 
  private:
-  void answer(JSCValue* value);
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  WebKitUserMessage* message_;
 };
 
 using CallReplyPtr = std::shared_ptr<CallReply>;

@@ -19,8 +19,6 @@ inline constexpr const char* kAppScheme = "driftleaf";
 inline constexpr const char* kAppOrigin = "driftleaf://localhost";
 // Local files handed over by the user: driftleaf-file://localhost/<encodeURIComponent(path)>.
 inline constexpr const char* kLocalFileScheme = "driftleaf-file";
-// Name of the script message handler behind the bridge object.
-inline constexpr const char* kBridgeHandler = "driftleaf";
 
 struct HostContext {
   LaunchPdf launch_pdf;

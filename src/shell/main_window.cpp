@@ -6,12 +6,12 @@
 #include "shell/asset_scheme.h"
 #include "shell/automation.h"
 #include "shell/bridge.h"
-#include "shell/byte_call_scheme.h"
 #include "shell/close_hold.h"
 #include "shell/drop_target.h"
 #include "shell/local_file_scheme.h"
 #include "shell/navigation_policy.h"
 #include "shell/web_extension_dir.h"
+#include "shell/web_sandbox.h"
 
 namespace driftleaf::shell {
 
@@ -70,9 +70,9 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   static bool context_ready = false;
   if (!context_ready) {
     context_ready = true;
+    enable_web_sandbox(context, g_application_get_dbus_connection(G_APPLICATION(host.app)) != nullptr);
     register_asset_scheme(context, host);
     register_local_file_scheme(context, host);
-    register_byte_call_scheme(context, host);
     const std::string extensions = web_extension_dir();
     if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     if (host.automation) enable_automation(context, host);
@@ -112,7 +112,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&host.web_view));
 
   install_navigation_policy(view, host);
-  watch_page_loads(view, host);
+  connect_page(view, host);
   install_drop_target(window, view, host);
   install_close_hold(window, host);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);

@@ -9,7 +9,7 @@ namespace driftleaf::shell {
 inline constexpr const char* kWebExtensionFile = "libdriftleaf-web-extension.so";
 
 // The folder holding the extension, or "" when there is none (the page then
-// reads byte results over the byte-call scheme only).
+// has no bridge to the host and runs as in a browser).
 std::string web_extension_dir();
 
 }  // namespace driftleaf::shell

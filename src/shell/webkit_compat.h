@@ -11,6 +11,11 @@ namespace driftleaf::shell::compat {
 inline constexpr bool kEnableWasmRelaxedSimd = true;
 inline constexpr const char* kWasmRelaxedSimdEnv = "JSC_useWasmRelaxedSIMD";
 
+// Where WebKitGTK's web-process sandbox finds its helpers (fixed when
+// WebKitGTK is built; Debian's packages put them here).
+inline constexpr const char* kBubblewrapPath = "/usr/bin/bwrap";
+inline constexpr const char* kDbusProxyPath = "/usr/bin/xdg-dbus-proxy";
+
 // Sets what the web process must inherit; call first thing in main().
 inline void prepare_environment() {
   if (kEnableWasmRelaxedSimd) g_setenv(kWasmRelaxedSimdEnv, "1", /*overwrite=*/FALSE);

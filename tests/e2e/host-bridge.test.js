@@ -51,24 +51,6 @@ test('read_pdf_chunk answers with an ArrayBuffer holding the right bytes, or an 
   }
 });
 
-test('the byte-call scheme (fallback without the web-process reader) answers the same', async () => {
-  const got = await host.run(async (p) => {
-    const out = [];
-    for (const args of [{ path: p, offset: 95, len: 10 }, { path: p, offset: 0, len: 0 }, { path: p, offset: -1, len: 1 }]) {
-      const res = await fetch(`driftleaf-ipc://localhost/read_pdf_chunk?args=${encodeURIComponent(JSON.stringify(args))}`);
-      out.push(res.ok ? { bytes: Array.from(new Uint8Array(await res.arrayBuffer())) } : { status: res.status, text: await res.text() });
-    }
-    const unknown = await fetch('driftleaf-ipc://localhost/no_such_command?args=%7B%7D');
-    out.push({ status: unknown.status, text: await unknown.text() });
-    return out;
-  }, pdf);
-  assert.deepEqual(got[3], { status: 404, text: 'command `no_such_command` not found' });
-  assert.deepEqual(got[0], { bytes: Array.from(PDF_BYTES.subarray(95)) });
-  assert.deepEqual(got[1], { status: 422, text: 'bad chunk length' });
-  assert.equal(got[2].status, 422);
-  assert.match(got[2].text, /offset/);
-});
-
 test('malformed calls are rejected with a text naming the argument and the command', async () => {
   const cases = [
     ['read_pdf_chunk', { path: pdf, offset: -1, len: 5 }, ['offset', 'read_pdf_chunk']],
@@ -190,7 +172,7 @@ test('window operations apply before they resolve; displays report physical pixe
 
 test('the URL opener and navigation stay within their rules', async () => {
   for (const url of ['http://buymeacoffee.com/x', 'https://example.com/', 'https://buymeacoffee.com.evil.example/',
-    'file:///etc/passwd', 'javascript:alert(1)']) {
+    'https://user@buymeacoffee.com/', 'https://buymeacoffee.com:8443/', 'file:///etc/passwd', 'javascript:alert(1)']) {
     assert.deepEqual(await host.call('opener:open-url', { url }), { err: `url not allowed: ${url}`, errType: 'string' });
   }
   assert.deepEqual(await host.call('opener:open-url', {}),

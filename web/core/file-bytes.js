@@ -1,5 +1,5 @@
 // Reading a file's bytes through the host: through its local-file URL up to
-// 64 MiB, in 16 MiB pieces beyond that or when the fetch fails. Opening a
+// 64 MiB, read by the host's extension beyond that or when the fetch fails. Opening a
 // document and loading a recent document's cover both read this way.
 import * as host from './host.js';
 
@@ -27,8 +27,10 @@ export async function readInPieces(sizeBytes, readPiece, chunkSize = PDF_CHUNK_S
   return out;
 }
 
-// Reads a file in 16 MiB pieces through the host.
-export function readPdfBytesChunked(path, sizeBytes) {
+// Reads a file through the host: in one piece where the host reads whole
+// documents (one copy, off the page's thread), else in 16 MiB pieces.
+export async function readPdfBytesChunked(path, sizeBytes) {
+  if (host.readsWholeFiles) return new Uint8Array(await host.readPdfFile(path, sizeBytes));
   return readInPieces(sizeBytes, (offset, len) => host.readPdfChunk(path, offset, len));
 }
 
