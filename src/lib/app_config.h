@@ -33,7 +33,5 @@ inline constexpr std::string_view kLegacyDir = "Tamsel";
 
 // Largest byte range one read_pdf_chunk call may ask for (32 MiB).
 inline constexpr std::uint64_t kMaxChunkLen = 33554432;
-// Largest document the page opens (512 MiB), and so the largest whole read.
-inline constexpr std::uint64_t kMaxDocumentBytes = 536870912;
 
 }  // namespace driftleaf::config

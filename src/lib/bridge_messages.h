@@ -12,13 +12,11 @@ inline constexpr const char* kCall = "host-call";
 inline constexpr const char* kCallOk = "host-call-ok";
 inline constexpr const char* kCallError = "host-call-error";
 
-// A read the extension makes itself: parameter "(ss)", the kind ("chunk" or
-// "whole") and the JSON arguments. Reply kReadGranted with "(tt)", the offset
-// and the number of bytes to read, and one descriptor open for reading; or
-// kCallError with the error text.
+// A read the extension makes itself: parameter "s", read_pdf_chunk's JSON
+// arguments. Reply kReadGranted with "(tt)", the offset and the number of
+// bytes to read, and one descriptor open for reading; or kCallError with the
+// error text.
 inline constexpr const char* kRead = "read-pdf";
 inline constexpr const char* kReadGranted = "read-pdf-granted";
-inline constexpr const char* kReadChunk = "chunk";
-inline constexpr const char* kReadWhole = "whole";
 
 }  // namespace driftleaf::bridge_messages

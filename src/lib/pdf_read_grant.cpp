@@ -20,38 +20,28 @@ namespace {
 
 constexpr ArgDecl kChunkArgs[] = {
     {"path", ArgType::kText}, {"offset", ArgType::kUnsigned}, {"len", ArgType::kUnsigned}};
-constexpr ArgDecl kWholeArgs[] = {{"path", ArgType::kText}, {"len", ArgType::kUnsigned}};
+constexpr std::string_view kCommand = "read_pdf_chunk";
 
 }  // namespace
 
-std::string_view pdf_read_command(PdfReadKind kind) {
-  return kind == PdfReadKind::kChunk ? "read_pdf_chunk" : "read_pdf_file";
-}
-
-Outcome<PdfReadGrant> grant_pdf_read(std::string_view args_json, PdfReadKind kind) {
-  const std::string_view command = pdf_read_command(kind);
+Outcome<PdfReadGrant> grant_pdf_read(std::string_view args_json) {
   const nlohmann::json args = nlohmann::json::parse(args_json, nullptr, /*allow_exceptions=*/false);
-  if (!args.is_object()) return Failure{"arguments of `" + std::string(command) + "` must be a JSON object"};
-  const auto checked = kind == PdfReadKind::kChunk ? check_args(args, command, kChunkArgs)
-                                                   : check_args(args, command, kWholeArgs);
-  if (const Failure* failure = failure_of(checked)) return *failure;
+  if (!args.is_object()) return Failure{"arguments of `" + std::string(kCommand) + "` must be a JSON object"};
+  if (const auto checked = check_args(args, kCommand, kChunkArgs); failure_of(checked)) return *failure_of(checked);
 
   const std::string path = args["path"].get<std::string>();
+  const std::uint64_t offset = args["offset"].get<std::uint64_t>();
   const std::uint64_t len = args["len"].get<std::uint64_t>();
-  const std::uint64_t offset = kind == PdfReadKind::kChunk ? args["offset"].get<std::uint64_t>() : 0;
   if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
-  const std::uint64_t max_len = kind == PdfReadKind::kChunk ? config::kMaxChunkLen : config::kMaxDocumentBytes;
-  if (len == 0 || len > max_len) return Failure{std::string(kBadChunkLength)};
+  if (len == 0 || len > config::kMaxChunkLen) return Failure{std::string(kBadChunkLength)};
+  // As a read there would: no offset lies beyond the largest file offset.
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return os_failure(EINVAL);
 
   auto opened = open_pdf_for_reading(path);
   if (const Failure* failure = failure_of(opened)) return *failure;
-  PdfReadGrant grant{std::get<PdfFile>(std::move(opened)), offset, len};
-  if (kind == PdfReadKind::kChunk) {
-    // As a read there would: no offset lies beyond the largest file offset.
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return os_failure(EINVAL);
-    const std::uint64_t size = grant.file.size();
-    grant.count = offset >= size ? 0 : std::min(len, size - offset);
-  }
+  PdfReadGrant grant{std::get<PdfFile>(std::move(opened)), offset, 0};
+  const std::uint64_t size = grant.file.size();
+  grant.count = offset >= size ? 0 : std::min(len, size - offset);
   return grant;
 }
 

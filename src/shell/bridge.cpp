@@ -35,11 +35,8 @@ gboolean on_page_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   GVariant* params = webkit_user_message_get_parameters(message);
   if (name == msg::kCall && has_type(params, "s")) {
     dispatch_call(host, g_variant_get_string(params, nullptr), reply);
-  } else if (name == msg::kRead && has_type(params, "(ss)")) {
-    const char* kind = nullptr;
-    const char* args = nullptr;
-    g_variant_get(params, "(&s&s)", &kind, &args);
-    hand_over_pdf_read(kind, args, reply);
+  } else if (name == msg::kRead && has_type(params, "s")) {
+    hand_over_pdf_read(g_variant_get_string(params, nullptr), reply);
   } else {
     reply->reject("unknown message from the page: " + std::string(name));
   }
@@ -74,7 +71,7 @@ void deliver(HostContext& host, const std::string& name, std::string payload_jso
 
 }  // namespace
 
-void install_bridge(WebKitUserContentManager* manager, HostContext& host) {
+void install_bridge(WebKitUserContentManager* manager) {
   g_autoptr(GBytes) script_bytes =
       g_resources_lookup_data(kBridgeScriptResource, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   gsize size = 0;

@@ -16,7 +16,7 @@ namespace driftleaf::shell {
 
 // Installs the bridge script into the view's content manager (before the
 // view is created).
-void install_bridge(WebKitUserContentManager* manager, HostContext& host);
+void install_bridge(WebKitUserContentManager* manager);
 
 // Answers the page's messages, and follows the view's loads so that events go
 // out only to a committed page.

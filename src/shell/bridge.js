@@ -28,7 +28,7 @@
       name = String(cmd);
       const given = args === undefined ? {} : args;
       // Bytes are read in the page's process from a file the host opened.
-      pending = name === 'read_pdf_chunk' ? read('chunk', JSON.stringify(given))
+      pending = name === 'read_pdf_chunk' ? read(JSON.stringify(given))
         : post(JSON.stringify({ cmd: name, args: given }));
     } catch (e) {
       return Promise.reject(`arguments of ${name} are not JSON: ${errorText(e)}`);
@@ -37,10 +37,39 @@
   }
 
   // Resolves with an ArrayBuffer holding a PDF's first `len` bytes (its
-  // size), read in one piece; rejects with the error text, also when the file
-  // ends earlier.
-  function readPdfFile(path, len) {
-    return Promise.resolve(read('whole', JSON.stringify({ path, len }))).catch((e) => { throw errorText(e); });
+  // size); rejects with the error text, also when the file ends earlier.
+  // Pieces are read, one ahead, into two buffers the reads reuse, and copied
+  // into the result: it is the only large buffer touched, and it stays free
+  // to be handed to the engine's worker.
+  const PIECE = 16 * 1024 * 1024;
+  async function readPdfFile(path, len) {
+    const total = Number(len);
+    const staging = [new ArrayBuffer(Math.min(PIECE, total)), new ArrayBuffer(Math.min(PIECE, total))];
+    const readPiece = (offset, slot) =>
+      Promise.resolve(read(JSON.stringify({ path, offset, len: Math.min(PIECE, total - offset) }), staging[slot]));
+    let pending = null;
+    try {
+      const out = new Uint8Array(total);
+      let offset = 0;
+      let slot = 0;
+      pending = total > 0 ? readPiece(0, 0) : null;
+      while (offset < total) {
+        const got = await pending;
+        pending = null;
+        if (!(got > 0)) throw `the file ended at byte ${offset}, before its size`;
+        const next = offset + got;
+        if (next < total) pending = readPiece(next, 1 - slot);
+        out.set(new Uint8Array(staging[slot], 0, got), offset);
+        offset = next;
+        slot = 1 - slot;
+      }
+      return out.buffer;
+    } catch (e) {
+      // A read still running writes only into its own buffer: let it finish
+      // unobserved.
+      if (pending) pending.catch(() => {});
+      throw errorText(e);
+    }
   }
 
   // Subscribes fn(payload) to a host event; returns the unsubscribe function.

@@ -79,7 +79,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   }
 
   g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
-  install_bridge(content, host);
+  install_bridge(content);
   g_autoptr(WebKitSettings) settings = make_settings(host);
 
   GtkWidget* view_widget = GTK_WIDGET(g_object_new(

@@ -3,7 +3,6 @@
 #include <gio/gunixfdlist.h>
 
 #include <string>
-#include <string_view>
 
 #include "lib/bridge_messages.h"
 #include "lib/pdf_read_grant.h"
@@ -12,14 +11,8 @@ namespace driftleaf::shell {
 
 namespace msg = bridge_messages;
 
-void hand_over_pdf_read(const char* kind, const char* args_json, const CallReplyPtr& reply) {
-  const std::string_view kind_name = kind ? kind : "";
-  if (kind_name != msg::kReadChunk && kind_name != msg::kReadWhole) {
-    reply->reject("unknown kind of read: " + std::string(kind_name));
-    return;
-  }
-  auto granted = grant_pdf_read(args_json ? args_json : "",
-                                kind_name == msg::kReadChunk ? PdfReadKind::kChunk : PdfReadKind::kWhole);
+void hand_over_pdf_read(const char* args_json, const CallReplyPtr& reply) {
+  auto granted = grant_pdf_read(args_json ? args_json : "");
   if (const Failure* failure = failure_of(granted)) {
     reply->reject(failure->text);
     return;

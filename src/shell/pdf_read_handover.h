@@ -7,7 +7,7 @@
 
 namespace driftleaf::shell {
 
-// `kind`: "chunk" or "whole"; `args_json`: the read's JSON arguments.
-void hand_over_pdf_read(const char* kind, const char* args_json, const CallReplyPtr& reply);
+// `args_json`: read_pdf_chunk's JSON arguments.
+void hand_over_pdf_read(const char* args_json, const CallReplyPtr& reply);
 
 }  // namespace driftleaf::shell

@@ -27,20 +27,18 @@ class PdfReadGrantTest : public ::testing::Test {
 TEST_F(PdfReadGrantTest, GrantsAnOpenDescriptorAndTheBytesToRead) {
   struct Case {
     json args;
-    PdfReadKind kind;
     std::uint64_t offset, count;
   };
   const Case cases[] = {
-      {{{"offset", 0}, {"len", 5}}, PdfReadKind::kChunk, 0, 5},
-      {{{"offset", 15}, {"len", 100}}, PdfReadKind::kChunk, 15, 4},   // the rest only
-      {{{"offset", 19}, {"len", 1}}, PdfReadKind::kChunk, 19, 0},     // at the end: nothing
-      {{{"offset", 900}, {"len", 1}}, PdfReadKind::kChunk, 900, 0},
-      {{{"len", 19}}, PdfReadKind::kWhole, 0, 19},
-      {{{"len", 536870912}}, PdfReadKind::kWhole, 0, 536870912},     // short files fail at the read
+      {{{"offset", 0}, {"len", 5}}, 0, 5},
+      {{{"offset", 15}, {"len", 100}}, 15, 4},   // the rest only
+      {{{"offset", 19}, {"len", 1}}, 19, 0},     // at the end: nothing
+      {{{"offset", 900}, {"len", 1}}, 900, 0},
+      {{{"offset", 0}, {"len", 33554432}}, 0, 19},
   };
   for (auto c : cases) {
     c.args["path"] = p("doc.pdf");
-    auto grant = grant_pdf_read(c.args.dump(), c.kind);
+    auto grant = grant_pdf_read(c.args.dump());
     ASSERT_FALSE(failure_of(grant)) << c.args << ": " << failure_of(grant)->text;
     const auto& g = std::get<PdfReadGrant>(grant);
     EXPECT_EQ(g.offset, c.offset) << c.args;
@@ -55,26 +53,24 @@ TEST_F(PdfReadGrantTest, RefusesWithReadChunkTexts) {
   const std::string doc = p("doc.pdf");
   struct Case {
     std::string args;
-    PdfReadKind kind;
     std::string error;
   };
   const Case cases[] = {
-      {json{{"path", p("named.pdf")}, {"offset", 0}, {"len", 5}}.dump(), PdfReadKind::kChunk, "not a pdf file"},
-      {json{{"path", p("missing.pdf")}, {"len", 5}}.dump(), PdfReadKind::kWhole, "not a pdf file"},
-      {json{{"path", dir_.path().string()}, {"len", 5}}.dump(), PdfReadKind::kWhole, "not a pdf file"},
-      {json{{"path", doc}, {"offset", 0}, {"len", 0}}.dump(), PdfReadKind::kChunk, "bad chunk length"},
-      {json{{"path", doc}, {"offset", 0}, {"len", 33554433}}.dump(), PdfReadKind::kChunk, "bad chunk length"},
-      {json{{"path", doc}, {"len", 536870913}}.dump(), PdfReadKind::kWhole, "bad chunk length"},
-      {json{{"path", doc}, {"offset", -1}, {"len", 5}}.dump(), PdfReadKind::kChunk,
+      {json{{"path", p("named.pdf")}, {"offset", 0}, {"len", 5}}.dump(), "not a pdf file"},
+      {json{{"path", p("missing.pdf")}, {"offset", 0}, {"len", 5}}.dump(), "not a pdf file"},
+      {json{{"path", dir_.path().string()}, {"offset", 0}, {"len", 5}}.dump(), "not a pdf file"},
+      {json{{"path", doc}, {"offset", 0}, {"len", 0}}.dump(), "bad chunk length"},
+      {json{{"path", doc}, {"offset", 0}, {"len", 33554433}}.dump(), "bad chunk length"},
+      {json{{"path", doc}, {"offset", -1}, {"len", 5}}.dump(),
        "invalid argument `offset` for command `read_pdf_chunk`: expected a non-negative integer"},
-      {json{{"path", doc}}.dump(), PdfReadKind::kWhole, "command `read_pdf_file` missing required argument `len`"},
-      {json{{"path", doc}, {"offset", UINT64_MAX}, {"len", 5}}.dump(), PdfReadKind::kChunk,
+      {json{{"path", doc}, {"offset", 0}}.dump(), "command `read_pdf_chunk` missing required argument `len`"},
+      {json{{"path", doc}, {"offset", UINT64_MAX}, {"len", 5}}.dump(),
        "Invalid argument (os error 22)"},
-      {"[1,2]", PdfReadKind::kChunk, "arguments of `read_pdf_chunk` must be a JSON object"},
-      {"{\"path\":", PdfReadKind::kWhole, "arguments of `read_pdf_file` must be a JSON object"},
+      {"[1,2]", "arguments of `read_pdf_chunk` must be a JSON object"},
+      {"{\"path\":", "arguments of `read_pdf_chunk` must be a JSON object"},
   };
   for (const auto& c : cases) {
-    const auto grant = grant_pdf_read(c.args, c.kind);
+    const auto grant = grant_pdf_read(c.args);
     ASSERT_TRUE(failure_of(grant)) << c.args;
     EXPECT_EQ(failure_of(grant)->text, c.error) << c.args;
   }

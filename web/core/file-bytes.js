@@ -27,8 +27,9 @@ export async function readInPieces(sizeBytes, readPiece, chunkSize = PDF_CHUNK_S
   return out;
 }
 
-// Reads a file through the host: in one piece where the host reads whole
-// documents (one copy, off the page's thread), else in 16 MiB pieces.
+// Reads a file through the host: through the bridge's whole-document read
+// where it has one (pieces read off the page's thread straight into their
+// place), else in 16 MiB read_pdf_chunk pieces.
 export async function readPdfBytesChunked(path, sizeBytes) {
   if (host.readsWholeFiles) return new Uint8Array(await host.readPdfFile(path, sizeBytes));
   return readInPieces(sizeBytes, (offset, len) => host.readPdfChunk(path, offset, len));

@@ -50,11 +50,12 @@ export const readPdfBytes = (path) => call('read_pdf_bytes', { path });
 // Resolves with an ArrayBuffer of at most `len` bytes (0 at or past the end).
 export const readPdfChunk = (path, offset, len) => call('read_pdf_chunk', { path, offset, len });
 
-// Whether the host reads a whole document in one piece (readPdfFile).
+// Whether the bridge reads whole documents (readPdfFile).
 export const readsWholeFiles = isHosted && typeof bridge.readPdfFile === 'function';
 // Resolves with an ArrayBuffer of the PDF's first `len` bytes (its size),
-// read off the page's thread; rejects with the error text, also when the file
-// turns out shorter ("not a pdf file" for a file the host would not read).
+// read off the page's thread into one buffer; rejects with the error text,
+// also when the file turns out shorter ("not a pdf file" for a file the host
+// would not read).
 export function readPdfFile(path, len) {
   if (!readsWholeFiles) return Promise.reject(HOST_UNAVAILABLE);
   return bridge.readPdfFile(path, len);

@@ -15,6 +15,9 @@ struct PendingReply {
   std::shared_ptr<PageBinding> binding;
   std::unique_ptr<Settlement> settlement;
   ReplyHandler on_reply;
+  JSCValue* carried;
+
+  ~PendingReply() { g_clear_object(&carried); }
 };
 
 void on_host_reply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -33,12 +36,12 @@ void on_host_reply(GObject* source, GAsyncResult* result, gpointer data) {
     pending->settlement->reject(text ? g_variant_get_string(params, nullptr) : "host call failed");
     return;
   }
-  pending->on_reply(reply, std::move(pending->settlement), pending->binding);
+  pending->on_reply(reply, std::move(pending->settlement), pending->binding, pending->carried);
 }
 
 // A call's result: the JSON text of kCallOk as a value of the page.
 void answer_call(WebKitUserMessage* reply, std::unique_ptr<Settlement> settlement,
-                 const std::shared_ptr<PageBinding>&) {
+                 const std::shared_ptr<PageBinding>&, JSCValue*) {
   GVariant* params = webkit_user_message_get_parameters(reply);
   if (std::string_view(webkit_user_message_get_name(reply)) != msg::kCallOk || !params ||
       !g_variant_is_of_type(params, G_VARIANT_TYPE_STRING)) {
@@ -70,12 +73,13 @@ GVariant* text_parameter(const char* text) {
 }
 
 JSCValue* send_to_host(const std::shared_ptr<PageBinding>& binding, WebKitUserMessage* message,
-                       ReplyHandler on_reply) {
+                       ReplyHandler on_reply, JSCValue* carried) {
   JSCContext* context = binding->context();
   g_autoptr(JSCValue) deferred = binding->new_deferred();
   JSCValue* promise = jsc_value_object_get_property(deferred, "promise");
-  auto pending = std::make_unique<PendingReply>(
-      PendingReply{binding, std::make_unique<Settlement>(context, deferred), on_reply});
+  std::unique_ptr<PendingReply> pending(new PendingReply{
+      binding, std::make_unique<Settlement>(context, deferred), on_reply,
+      carried ? static_cast<JSCValue*>(g_object_ref(carried)) : nullptr});
   if (!binding->page()) {
     g_object_ref_sink(message);
     g_object_unref(message);

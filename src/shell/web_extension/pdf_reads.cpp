@@ -4,6 +4,7 @@
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ struct ReadJob {
   int fd = -1;
   std::uint64_t offset = 0;
   std::size_t count = 0;
-  bool whole = false;
+  bool into_target = false;  // the page's buffer: answer with the count
   std::size_t got = 0;
   std::string error;
 
@@ -54,8 +55,9 @@ void on_read_done(GObject*, GAsyncResult* result, gpointer) {
     job->settlement->reject(job->error);
     return;
   }
-  if (job->whole && job->got < job->count) {
-    job->settlement->reject("the file ended at byte " + std::to_string(job->got) + ", before its size");
+  if (job->into_target) {
+    g_autoptr(JSCValue) count = jsc_value_new_number(job->settlement->context(), static_cast<double>(job->got));
+    job->settlement->resolve(count);
     return;
   }
   // The page gets a copy: JavaScriptCore pins a buffer whose memory the C API
@@ -74,9 +76,32 @@ void on_read_done(GObject*, GAsyncResult* result, gpointer) {
   job->settlement->resolve(copy);
 }
 
+// The buffer a read goes into: the page's `target`, or a new one of `count`
+// bytes; null (with the settlement rejected) when there is none.
+bool take_buffer(ReadJob& job, Settlement& settlement, PageBinding& binding, JSCValue* target) {
+  JSCContext* context = binding.context();
+  if (target) {
+    if (!jsc_value_is_array_buffer(target)) {
+      settlement.reject("the read's target is not an ArrayBuffer");
+      return false;
+    }
+    job.buffer = static_cast<JSCValue*>(g_object_ref(target));
+    job.into_target = true;
+  } else {
+    job.buffer = jsc_value_constructor_call(binding.array_buffer_constructor(), G_TYPE_DOUBLE,
+                                            static_cast<double>(job.count), G_TYPE_NONE);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);  // not ours to free
+    if (!job.buffer || !jsc_value_is_array_buffer(job.buffer)) {
+      settlement.reject("out of memory for " + std::to_string(job.count) + " bytes");
+      return false;
+    }
+  }
+  return true;
+}
+
 // The host's grant: an offset, a count and a descriptor.
 void start_read(WebKitUserMessage* reply, std::unique_ptr<Settlement> settlement,
-                const std::shared_ptr<PageBinding>& binding, bool whole) {
+                const std::shared_ptr<PageBinding>& binding, JSCValue* target) {
   GVariant* params = webkit_user_message_get_parameters(reply);
   GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
   if (std::string_view(webkit_user_message_get_name(reply)) != msg::kReadGranted || !params ||
@@ -85,7 +110,6 @@ void start_read(WebKitUserMessage* reply, std::unique_ptr<Settlement> settlement
     return;
   }
   auto job = std::make_unique<ReadJob>();
-  job->whole = whole;
   guint64 offset = 0;
   guint64 count = 0;
   g_variant_get(params, "(tt)", &offset, &count);
@@ -95,27 +119,18 @@ void start_read(WebKitUserMessage* reply, std::unique_ptr<Settlement> settlement
     settlement->reject(std::string("could not take the file over: ") + (error ? error->message : "unknown error"));
     return;
   }
-  if (count > config::kMaxDocumentBytes) {
+  if (count > config::kMaxChunkLen) {
     settlement->reject("read too large");
     return;
   }
   job->offset = offset;
   job->count = static_cast<std::size_t>(count);
-  JSCContext* context = binding->context();
-  job->buffer = jsc_value_constructor_call(binding->array_buffer_constructor(), G_TYPE_DOUBLE,
-                                           static_cast<double>(count), G_TYPE_NONE);
-  if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);  // not ours to free
-  const bool made = job->buffer && jsc_value_is_array_buffer(job->buffer);
-  if (made && count == 0) {
-    settlement->resolve(job->buffer);  // nothing to read, nothing pinned
-    return;
-  }
+  if (!take_buffer(*job, *settlement, *binding, target)) return;
+  // Touching its memory through the C API pins the buffer: not for an empty
+  // read into a buffer of our own.
   gsize size = 0;
-  void* data = made ? jsc_value_array_buffer_get_data(job->buffer, &size) : nullptr;
-  if (!data || size != count) {
-    settlement->reject("out of memory for " + std::to_string(count) + " bytes");
-    return;
-  }
+  void* data = job->count == 0 && !job->into_target ? nullptr : jsc_value_array_buffer_get_data(job->buffer, &size);
+  job->count = std::min<std::size_t>(job->count, size);
   job->data = static_cast<std::uint8_t*>(data);
   job->settlement = std::move(settlement);
   GTask* task = g_task_new(nullptr, nullptr, on_read_done, nullptr);
@@ -124,33 +139,21 @@ void start_read(WebKitUserMessage* reply, std::unique_ptr<Settlement> settlement
   g_object_unref(task);
 }
 
-void start_chunk_read(WebKitUserMessage* reply, std::unique_ptr<Settlement> settlement,
-                      const std::shared_ptr<PageBinding>& binding) {
-  start_read(reply, std::move(settlement), binding, /*whole=*/false);
-}
-
-void start_whole_read(WebKitUserMessage* reply, std::unique_ptr<Settlement> settlement,
-                      const std::shared_ptr<PageBinding>& binding) {
-  start_read(reply, std::move(settlement), binding, /*whole=*/true);
-}
-
-JSCValue* read(const char* kind, const char* args_json, gpointer data) {
+JSCValue* read(GPtrArray* arguments, gpointer data) {
   const auto& binding = *static_cast<std::shared_ptr<PageBinding>*>(data);
-  const std::string_view kind_name = kind ? kind : "";
-  const bool whole = kind_name == msg::kReadWhole;
-  // The host refuses any other kind with its text.
-  return send_to_host(
-      binding, webkit_user_message_new(msg::kRead, g_variant_new("(@s@s)", text_parameter(kind), text_parameter(args_json))),
-      whole ? start_whole_read : start_chunk_read);
+  auto* args = arguments->len > 0 ? static_cast<JSCValue*>(g_ptr_array_index(arguments, 0)) : nullptr;
+  auto* target = arguments->len > 1 ? static_cast<JSCValue*>(g_ptr_array_index(arguments, 1)) : nullptr;
+  if (target && jsc_value_is_undefined(target)) target = nullptr;
+  g_autofree char* args_json = args ? jsc_value_to_string(args) : nullptr;
+  return send_to_host(binding, webkit_user_message_new(msg::kRead, text_parameter(args_json)), start_read, target);
 }
 
 }  // namespace
 
 JSCValue* new_read_function(const std::shared_ptr<PageBinding>& binding) {
-  return jsc_value_new_function(
+  return jsc_value_new_function_variadic(
       binding->context(), "read", G_CALLBACK(read), new std::shared_ptr<PageBinding>(binding),
-      [](gpointer data) { delete static_cast<std::shared_ptr<PageBinding>*>(data); }, JSC_TYPE_VALUE, 2,
-      G_TYPE_STRING, G_TYPE_STRING);
+      [](gpointer data) { delete static_cast<std::shared_ptr<PageBinding>*>(data); }, JSC_TYPE_VALUE);
 }
 
 }  // namespace driftleaf::web_extension
