@@ -92,7 +92,8 @@ test('every damaged or extreme file opens at its first page or gets its message,
       } else {
         assert.deepEqual(shown, [en[c.toast]], c.note);
         // The good document opened before it is still the current one.
-        assert.equal(s.docId, corpus.indexOf(c) === 0 ? null : good.id, c.note);
+        const first = corpus.indexOf(c) === 0;
+        assert.deepEqual([s.docId, s.title, s.canvas?.count], first ? [null, '', undefined] : [good.id, 'good.pdf', 1], c.note);
       }
       // Still usable: a good document opens after it.
       await openPicked(r, goodPath);
@@ -111,6 +112,11 @@ test('every damaged or extreme file opens at its first page or gets its message,
 test('the worst files stay readable: 10,000 pages, a 200-inch page, broken images, an unreadable page', async () => {
   const r = await watchedReader();
   try {
+    // A first page that cannot be drawn leaves the start screen as it was.
+    assert.deepEqual(await openPicked(r, caseNamed('first-page-unreadable.pdf').path), [en.corruptPdf]);
+    const none = await readerState(r.page);
+    assert.deepEqual([none.docId, none.numPages, none.title, none.startClosed], [null, 0, '', false]);
+
     // To the last of 10,000 pages and back one.
     await openPicked(r, caseNamed('ten-thousand.pdf').path);
     await pressAndSettle(r.page, 'End', settledAt(10000));

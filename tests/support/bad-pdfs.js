@@ -102,12 +102,13 @@ function linksPdf() {
   });
 }
 
-// Four tinted pages whose page tree names page 2's content stream (object 6)
-// where page 2 (object 7) belongs; the file's length and offsets stay right.
-function unreadablePagePdf() {
+// Four tinted pages whose page tree names a page's content stream where the
+// page belongs (page n is object 2n + 3, its content stream 2n + 2); the
+// file's length and offsets stay right.
+function unreadablePagePdf(n) {
   const pdf = buildPdf({ look: 'tinted', pages: 4 }).toString('latin1');
-  const broken = pdf.replace(/\/Kids \[5 0 R 7 0 R/, '/Kids [5 0 R 6 0 R');
-  if (broken === pdf) throw new Error('the page tree has another layout: page-unreadable.pdf needs a new recipe');
+  const broken = pdf.replace(/\/Kids \[[^\]]*\]/, (kids) => kids.replace(`${2 * n + 3} 0 R`, `${2 * n + 2} 0 R`));
+  if (broken === pdf) throw new Error('the page tree has another layout: the unreadable-page files need a new recipe');
   return latin1(broken);
 }
 
@@ -174,7 +175,8 @@ export const BAD_PDFS = [
   { name: 'xref-garbled.pdf', bytes: () => garbledXref(goodPdf()), toast: 'corruptPdf', note: 'cross-reference table and trailer overwritten' },
   { name: 'length-short.pdf', bytes: () => withLengths(goodPdf(), 3), opens: true, pages: 6, note: 'every stream length too short' },
   { name: 'length-long.pdf', bytes: () => withLengths(goodPdf(), 999999), opens: true, pages: 6, note: 'every stream length past the end of the file' },
-  { name: 'page-unreadable.pdf', bytes: unreadablePagePdf, opens: true, pages: 2, note: 'the page tree points its second page at a content stream' },
+  { name: 'page-unreadable.pdf', bytes: () => unreadablePagePdf(2), opens: true, pages: 2, note: 'the page tree points its second page at a content stream' },
+  { name: 'first-page-unreadable.pdf', bytes: () => unreadablePagePdf(1), toast: 'corruptPdf', note: 'the page tree points its first page at a content stream' },
   { name: 'user-password.pdf', bytes: () => qpdfEncrypted(goodPdf(), 'secret'), toast: 'encryptedPdf', note: 'encrypted with a user password' },
   { name: 'owner-password.pdf', bytes: () => qpdfEncrypted(goodPdf(), ''), opens: true, pages: 6, note: 'encrypted with an owner password only' },
   { name: 'broken-images.pdf', bytes: brokenImagesPdf, opens: true, pages: 1, note: 'images that fail to decode' },
