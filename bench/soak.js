@@ -24,6 +24,12 @@ const TURNS = Number(process.argv[3] ?? 2000);
 const DOCUMENTS = 5;
 const WARM_TURNS = 20; // per document in the warm-up
 const SETTLE_MS = 3000; // background work (neighbours, covers, detection) ends
+const BATCH = 10; // turns per page script: a batch must end within WebDriver's 30 s
+
+// Turns n pages in batches that each fit WebDriver's script time.
+async function turnMany(host, n, style) {
+  for (let done = 0; done < n; done += BATCH) await host.run(turnPages, Math.min(BATCH, n - done), style);
+}
 
 const MANUAL_DIRS = ['/usr/share/doc/octave', '/usr/share/doc/gnuplot-doc', '/usr/share/doc/gnuplot'];
 
@@ -63,7 +69,8 @@ function turnPages(n, style) {
     .then(async ([{ state }, { turnPage, turnTarget }, { store }]) => {
       store.data.settings.turnStyle = style;
       const pause = (ms) => new Promise((done) => { setTimeout(done, ms); });
-      let dir = 1;
+      // The direction carries over from batch to batch.
+      let dir = window.__soakDirection ?? 1;
       for (let i = 0; i < n; i++) {
         const target = turnTarget(dir);
         if (target < 1 || target > state.pdfDoc.numPages) dir = -dir;
@@ -71,6 +78,7 @@ function turnPages(n, style) {
         while (state.animating) await pause(10);
         await pause(80);
       }
+      window.__soakDirection = dir;
       return state.currentPage;
     });
 }
@@ -80,10 +88,6 @@ const docs = [...manuals(), ...generated(dir)].slice(0, DOCUMENTS);
 const turnsPerOpen = Math.ceil(TURNS / OPENS);
 const host = await startHost({ args: [docs[0]] });
 try {
-  // A batch of turns on a slow machine outlasts WebDriver's default 30 s.
-  await fetch(`${host.base}/session/${host.sessionId}/timeouts`, {
-    method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ script: 3600000 }),
-  });
   while (!(await host.run(() => performance.getEntriesByName('document-shown').length))) await sleep(100);
   await sleep(SETTLE_MS);
   const pid = host.pid;
@@ -97,9 +101,9 @@ try {
     const t0 = Date.now();
     await host.run(openAndShow, path);
     const t1 = Date.now();
-    await host.run(turnPages, WARM_TURNS, 'slide');
+    await turnMany(host, WARM_TURNS, 'slide');
     const t2 = Date.now();
-    await host.run(turnPages, WARM_TURNS, 'curl');
+    await turnMany(host, WARM_TURNS, 'curl');
     console.log(`  warm-up ${path.split('/').pop()}: open ${t1 - t0} ms, ${WARM_TURNS} slides ${((Date.now() - t1 - (Date.now() - t2)) / WARM_TURNS).toFixed(0)} ms each, ${WARM_TURNS} curls ${((Date.now() - t2) / WARM_TURNS).toFixed(0)} ms each`);
   }
   await sleep(SETTLE_MS);
@@ -110,7 +114,7 @@ try {
   let turned = 0;
   for (let i = 1; i <= OPENS; i++) {
     await host.run(openAndShow, docs[i % docs.length]);
-    await host.run(turnPages, turnsPerOpen, i % 2 ? 'slide' : 'curl');
+    await turnMany(host, turnsPerOpen, i % 2 ? 'slide' : 'curl');
     turned += turnsPerOpen;
     if (i % 10 === 0 && i < OPENS) {
       await sleep(SETTLE_MS);
