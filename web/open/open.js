@@ -37,10 +37,14 @@ function toastTooLarge(bytes) {
   showToast(t('fileTooLarge', { mb: sizeInMb(bytes) }));
 }
 
-// Makes doc the current document; the previous one is destroyed, and renders
-// still running for it come back empty.
+// Makes doc the current document; renders still running for the previous
+// one come back empty. Returns what it replaced, which the caller releases
+// once doc is shown, or brings back when doc cannot be shown.
 function switchTo(doc, name, sizeBytes, path) {
-  const previous = state.pdfDoc;
+  const previous = {
+    doc: state.pdfDoc, docId: state.docId, name: state.docName, path: state.docPath,
+    preSpread: state.pdfPreSpread, page: state.currentPage, zoom: state.userZoom,
+  };
   invalidateRenders();
   state.pdfDoc = doc;
   state.docId = makeDocId(name, sizeBytes);
@@ -48,7 +52,27 @@ function switchTo(doc, name, sizeBytes, path) {
   state.docPath = path;
   setPreSpread(false);
   $('docTitle').textContent = name;
-  if (previous && previous !== doc) releaseDocument(previous);
+  return previous;
+}
+
+// Puts the document that was current before a failed first view back on
+// screen, where it was; without one, the reader is back to no document.
+async function switchBack(previous) {
+  invalidateRenders();
+  state.pdfDoc = previous.doc;
+  state.docId = previous.docId;
+  state.docName = previous.name;
+  state.docPath = previous.path;
+  setPreSpread(previous.preSpread);
+  $('docTitle').textContent = previous.name ?? '';
+  if (!previous.doc) return;
+  try {
+    await showDocument(Math.min(previous.page, previous.doc.numPages), previous.zoom);
+  } catch (err) {
+    // It was on screen a moment ago; if it cannot be drawn now, its last
+    // view stays up and the next open replaces it.
+    console.warn('previous document not shown again', err);
+  }
 }
 
 function showReader() {
@@ -81,25 +105,43 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
     return false;
   }
   const current = () => state.pdfDoc === doc && !superseded(ticket);
+  // The document this one replaces is released once it is no longer wanted:
+  // after this one is shown, or when a later open has taken over (unless
+  // that open brought it back).
+  const releasePrevious = () => {
+    if (previous?.doc && previous.doc !== doc && previous.doc !== state.pdfDoc) releaseDocument(previous.doc);
+  };
+  let previous;
   let saved;
   try {
-    switchTo(doc, name, sizeBytes, path);
+    previous = switchTo(doc, name, sizeBytes, path);
     // Read before the first show, which writes the new position.
     saved = store.progressOf(state.docId);
     const view = restoreView(saved, doc.numPages);
     // A re-fit (window resized meanwhile) may take over the first show; its
     // own show then puts the view up, so a show taken over is no failure.
     await showDocument(view.page, view.zoom);
-    if (!current()) return false;
+    if (!current()) {
+      releasePrevious();
+      return false;
+    }
     showReader();
+    releasePrevious();
     // Lets benchmarks and tests see when a document's first view went up.
     performance.mark('document-shown', { detail: state.docId });
   } catch (err) {
     // A later open destroys this document under its first render; only a
     // failure of the document still wanted is the reader's concern.
-    if (!current()) return false;
+    if (!current()) {
+      releasePrevious();
+      return false;
+    }
     console.error('first view failed', err);
     showToast(t('corruptPdf'));
+    // A document that cannot show its first page is not kept: the one
+    // before it comes back, as for a file the engine refuses outright.
+    releaseDocument(doc);
+    await switchBack(previous);
     return false;
   }
   emit('document-opened', { doc, name, path, sizeBytes, saved });
