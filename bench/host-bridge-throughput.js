@@ -2,7 +2,7 @@
 // (the route documents over 64 MiB take) and in 16 MiB read_pdf_chunk
 // pieces, beside the page filling a fresh buffer of the same size (both are
 // bound by first touch of fresh memory) and `cat` of the file from the page
-// cache. Medians of three rounds. Prints figures; never fails.
+// cache. Best and median of five rounds. Prints figures; never fails.
 // Run: scripts/with-display.sh node bench/host-bridge-throughput.js
 import { execFileSync, spawn } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, rmSync, writeSync } from 'node:fs';
@@ -43,7 +43,7 @@ const SIZE = ${FILE_SIZE};
 const timed = async (fn) => { const t = performance.now(); await fn(); return performance.now() - t; };
 const rounds = { fill: [], whole: [], pieces: [] };
 let checksum = 0;
-for (let round = 0; round < 3; round++) {
+for (let round = 0; round < 5; round++) {
   rounds.fill.push(await timed(async () => { checksum ^= new Uint8Array(SIZE).fill(round + 1)[SIZE - 1]; }));
   rounds.whole.push(await timed(async () => {
     const buf = await window.__DRIFTLEAF__.readPdfFile(path, SIZE);
@@ -81,13 +81,12 @@ try {
   if (r.error) throw new Error(r.error);
   const cat = catMiBps();
   const rate = (ms) => FILE_SIZE / MIB / (ms / 1000);
-  const fill = median(r.rounds.fill);
-  const whole = median(r.rounds.whole);
-  const pieces = median(r.rounds.pieces);
-  console.log(`${FILE_SIZE / MIB} MiB reaching the page (medians of 3; rounds in ms)`);
-  console.log(`  page fills a fresh buffer: ${rate(fill).toFixed(0)} MiB/s (${r.rounds.fill.map((t) => t.toFixed(0)).join(', ')})`);
-  console.log(`  whole read (host-opened descriptor): ${rate(whole).toFixed(0)} MiB/s (${r.rounds.whole.map((t) => t.toFixed(0)).join(', ')}), ${(100 * fill / whole).toFixed(0)} % of the fill`);
-  console.log(`  ${PIECE / MIB} MiB read_pdf_chunk pieces into one buffer: ${rate(pieces).toFixed(0)} MiB/s (${r.rounds.pieces.map((t) => t.toFixed(0)).join(', ')})`);
+  const line = (label, ms) => `  ${label}: best ${rate(Math.min(...ms)).toFixed(0)} MiB/s, median ${rate(median(ms)).toFixed(0)} MiB/s (${ms.map((t) => t.toFixed(0)).join(', ')} ms)`;
+  const share = (ms) => `${(100 * Math.min(...r.rounds.fill) / Math.min(...ms)).toFixed(0)} % (best), ${(100 * median(r.rounds.fill) / median(ms)).toFixed(0)} % (median) of the fill`;
+  console.log(`${FILE_SIZE / MIB} MiB reaching the page, five rounds`);
+  console.log(line('page fills a fresh buffer', r.rounds.fill));
+  console.log(`${line('whole document (readPdfFile: host-opened descriptor, pieces into place)', r.rounds.whole)}: ${share(r.rounds.whole)}`);
+  console.log(`${line(`${PIECE / MIB} MiB read_pdf_chunk pieces copied into one buffer`, r.rounds.pieces)}: ${share(r.rounds.pieces)}`);
   console.log(`  cat from page cache: ${cat.toFixed(0)} MiB/s`);
 } catch (err) {
   console.log(`benchmark could not run: ${err.message}`);
