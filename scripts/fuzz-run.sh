@@ -12,9 +12,7 @@ cd "$(dirname "$0")/.."
 BUILD="$(realpath "$1")"
 SECONDS_PER_TARGET="$2"
 shift 2
-: "${ASAN_OPTIONS:=halt_on_error=1:abort_on_error=1:detect_leaks=1}"
-: "${UBSAN_OPTIONS:=halt_on_error=1:print_stacktrace=1}"
-export ASAN_OPTIONS UBSAN_OPTIONS
+. scripts/sanitizer-env.sh
 
 status=0
 # Crashes of an earlier run were reported by it.
