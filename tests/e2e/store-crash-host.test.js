@@ -2,6 +2,7 @@
 // with SIGKILL at random moments while it saves page after page, and a data
 // folder that refuses every write. bench/power-loss.js runs many more kills.
 import { test } from 'node:test';
+import { spawnSync } from 'node:child_process';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -30,7 +31,15 @@ test('killed at random moments while saving, the reader leaves a whole and curre
   }
 });
 
-test('with a read-only data folder the reader keeps working, logs the failed saves and keeps data.json', async () => {
+const READ_ONLY_DATA = join(ROOT, 'tests', 'support', 'read-only-data.sh');
+
+// Whether this user may mount the data folder read-only in a namespace of its own.
+function canMountReadOnly(dataHome) {
+  const run = spawnSync(READ_ONLY_DATA, [], { env: { ...process.env, XDG_DATA_HOME: dataHome, DRIFTLEAF_READ_ONLY_BIN: 'true' } });
+  return run.status === 0;
+}
+
+test('with a read-only data folder the reader keeps working, logs the failed saves and keeps data.json', async (t) => {
   const dir = mkdtempSync(join(tmpdir(), 'driftleaf-ro-'));
   const pdf = join(dir, 'book.pdf');
   writeFileSync(pdf, makePdf({ pages: 4 }));
@@ -41,9 +50,14 @@ test('with a read-only data folder the reader keeps working, logs the failed sav
     progress: { [docId]: { page: 3, zoom: 1, ts: 5 } }, recents: [], settings: { turnStyle: 'curl' }, migrated: true,
   });
   writeFileSync(join(dataFolder(dataHome), 'data.json'), stored);
+  if (!canMountReadOnly(dataHome)) {
+    rmSync(dir, { recursive: true, force: true });
+    t.skip('cannot mount a folder read-only here (needs root or CAP_SYS_ADMIN for unshare and mount)');
+    return;
+  }
   const host = await startHost({
     args: [pdf],
-    bin: join(ROOT, 'tests', 'support', 'read-only-data.sh'),
+    bin: READ_ONLY_DATA,
     env: { XDG_DATA_HOME: dataHome, DRIFTLEAF_READ_ONLY_BIN: HOST_BIN },
   });
   const readerAt = () => host.run(async () => {
