@@ -7,6 +7,8 @@
 // a fault is reported, never turned into a failing exit.
 //
 //   scripts/with-display.sh node bench/power-loss.js [rounds, default 200]
+//
+// SIGINT stops it after the current round and prints the figures so far.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -21,10 +23,14 @@ const dataHome = join(dir, 'data');
 
 const totals = { faults: 0, turns: 0, saves: 0, errors: 0 };
 let leftOvers = 0;
+let done = 0;
 const started = Date.now();
+// Ctrl-C (SIGINT) ends the run after the current round, with its figures.
+let stopping = false;
+process.on('SIGINT', () => { stopping = true; });
 console.log(`${ROUNDS} rounds, kill 150-2650 ms after the first turn, load average ${loadavg()[0].toFixed(1)}`);
 try {
-  for (let round = 1; round <= ROUNDS; round += 1) {
+  for (let round = 1; round <= ROUNDS && !stopping; round += 1) {
     const killAfterMs = 150 + Math.floor(Math.random() * 2500);
     try {
       const r = await powerLossRound({ dataHome, pdf, killAfterMs });
@@ -40,15 +46,16 @@ try {
       totals.errors += 1;
       console.log(`round ${round}: not run: ${err.message.split('\n')[0]}`);
     }
+    done = round;
     if (round % 20 === 0) console.log(`  ${round} rounds, ${totals.faults} with faults, ${((Date.now() - started) / round / 1000).toFixed(1)} s per round`);
   }
 } finally {
   rmSync(dir, { recursive: true, force: true });
 }
-console.log(`rounds:                 ${ROUNDS}`);
+console.log(`rounds:                 ${done} of ${ROUNDS}`);
 console.log(`rounds with faults:     ${totals.faults}`);
 console.log(`rounds not run:         ${totals.errors}`);
 console.log(`page turns pressed:     ${totals.turns}`);
 console.log(`saves seen on disk:     ${totals.saves}`);
 console.log(`left-over temp files:   ${leftOvers} (removed by a load once 10 minutes old)`);
-console.log(`time per round:         ${((Date.now() - started) / ROUNDS / 1000).toFixed(1)} s`);
+console.log(`time per round:         ${((Date.now() - started) / Math.max(done, 1) / 1000).toFixed(1)} s`);

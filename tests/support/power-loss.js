@@ -68,7 +68,12 @@ export async function powerLossRound({ dataHome, pdf, killAfterMs }) {
   try {
     [docId] = await documentsShown(host, 1);
     const start = await readerState(host);
-    const stored = progressIn(before, docId);
+    let stored = null;
+    try {
+      stored = progressIn(before, docId);
+    } catch {
+      faults.push('data.json did not parse when the round started');
+    }
     if (stored && start.page !== stored.page) {
       faults.push(`resumed at page ${start.page}, data.json holds ${stored.page}`);
     }
