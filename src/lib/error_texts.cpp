@@ -1,9 +1,16 @@
 #include "lib/error_texts.h"
 
+#include <glib.h>
+
 namespace driftleaf {
 namespace {
 
-std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
+// Names come from the caller and may be any bytes; the text must stay UTF-8
+// to reach the page as a JSON string unchanged.
+std::string quoted(std::string_view name) {
+  g_autofree char* valid = g_utf8_make_valid(name.data(), static_cast<gssize>(name.size()));
+  return "`" + std::string(valid) + "`";
+}
 
 }  // namespace
 

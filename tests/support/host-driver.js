@@ -254,6 +254,14 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = 
       return host.run((n) => (window.__hostEvents && window.__hostEvents[n]) || [], name);
     },
 
+    // A real key press (down and up) through WebDriver's input actions;
+    // `key` is a character or a WebDriver key code such as '\uE014' (right arrow).
+    async pressKey(key) {
+      await wd(base, 'POST', `/session/${host.sessionId}/actions`, {
+        actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
+      });
+    },
+
     // A real click on the first element matching a CSS selector, through WebDriver.
     async click(selector) {
       const found = await wd(base, 'POST', `/session/${host.sessionId}/element`, { using: 'css selector', value: selector });
