@@ -56,8 +56,10 @@ Outcome<Done> save_data(std::string_view content) {
   if (const Failure* failure = failure_of(resolved)) return *failure;
   const fs::path& path = std::get<fs::path>(resolved);
   std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
+  const bool created = fs::create_directories(path.parent_path(), ec);
   if (ec) return os_failure(ec.value());
+  // A first save's new folder must survive a power cut along with the file.
+  if (created) sync_folder(path.parent_path().parent_path());
   return replace_file_atomically(path, content);
 }
 

@@ -44,15 +44,6 @@ Outcome<Done> fill_temp_file(int fd, const fs::path& target, std::string_view co
   return Done{};
 }
 
-// Makes the rename itself durable; a failure only weakens durability, the
-// new content is already in place, so it is not reported.
-void sync_folder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Writes through a link to its target rather than replacing the link.
 fs::path resolve_link(const fs::path& target) {
   std::error_code ec;
@@ -82,6 +73,13 @@ long long epoch_ms() {
 }
 
 }  // namespace
+
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 
 Outcome<Done> replace_file_atomically(const fs::path& target_in, std::string_view content) {
   const fs::path target = resolve_link(target_in);

@@ -16,6 +16,10 @@ namespace driftleaf {
 // step) the old file is untouched and no temporary file remains.
 Outcome<Done> replace_file_atomically(const std::filesystem::path& target, std::string_view content);
 
+// Makes changes to `folder`'s entries (a rename, a new folder) durable. A
+// failure only weakens durability, so it is not reported.
+void sync_folder(const std::filesystem::path& folder);
+
 // Removes temporary files of replace_file_atomically() for `target` that a
 // crash left behind, if they are at least `min_age` old.
 void remove_stale_temp_files(const std::filesystem::path& target, std::chrono::seconds min_age);
