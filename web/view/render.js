@@ -55,6 +55,7 @@ export async function renderPage(num) {
     const viewport = page.getViewport({ scale: scale * d });
     canvas = makeCanvas(canvasSize(viewport.width, viewport.height, d));
     await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+    performance.mark('page-rendered', { detail: num });
     // The canvas holds the pixels now: let the engine drop the page's decoded
     // images and drawing operations, which otherwise stay for every page
     // ever shown (tens of MiB per scanned page).
