@@ -9,7 +9,8 @@
 //     ready, bytes read, document parsed, page rendered, view mounted;
 //   - on screen, from the centre of the window polled every 10 ms: first
 //     picture with content, and the first picture of what the window still
-//     shows 2.5 s after the view was mounted (the page);
+//     shows 2.5 s after the first new picture once the view was mounted
+//     (the page);
 //   - CPU time of the program and its processes when the view was mounted.
 // The program runs under WebKitWebDriver (to read the page's marks), which
 // adds a little work of its own. Prints figures; never fails.
@@ -56,21 +57,25 @@ function treeCpu(pid) {
   return ticks / TICKS_PER_SECOND;
 }
 
-// Starts the screen watcher; stop() ends it and resolves with its records.
+function parseWatch(out) {
+  const lines = out.trim().split('\n').map((l) => l.split(' '));
+  const win = lines.find((l) => l[0] === 'window');
+  const frames = lines.filter((l) => l[0] === 'frame')
+    .map(([, at, std, dark, white, hash]) => ({ at: Number(at), std: Number(std), dark: Number(dark), white: Number(white), hash }));
+  return { windowAt: win ? Number(win[1]) : null, frames };
+}
+
+// Starts the screen watcher: seen() is what it recorded so far; stop() ends
+// it and resolves with all of it.
 function watchScreen() {
   const child = spawn(testProgram('screen-watch', ['x11']), ['600'], { stdio: ['ignore', 'pipe', 'inherit'] });
   let out = '';
   child.stdout.on('data', (d) => { out += d; });
   let stopped = null;
   return {
+    seen: () => parseWatch(out),
     stop: () => stopped ??= new Promise((resolve) => {
-      child.once('exit', () => {
-        const lines = out.trim().split('\n').map((l) => l.split(' '));
-        const win = lines.find((l) => l[0] === 'window');
-        const frames = lines.filter((l) => l[0] === 'frame')
-          .map(([, at, std, dark, white, hash]) => ({ at: Number(at), std: Number(std), dark: Number(dark), white: Number(white), hash }));
-        resolve({ windowAt: win ? Number(win[1]) : null, frames });
-      });
+      child.once('exit', () => resolve(parseWatch(out)));
       child.kill('SIGTERM');
     }),
   };
@@ -105,10 +110,14 @@ async function launch(userDir) {
     const pid = host.pid;
     const exec = startedAt(pid);
     await documentsShown(host, 1, 120000);
+    const shownAt = await host.run(() => performance.timeOrigin + performance.getEntriesByName('document-shown')[0].startTime);
     const cpu = treeCpu(pid);
     const children = processTree(pid).slice(1).map((p) => {
       try { return { name: comm(p), at: startedAt(p) }; } catch { return null; }
     }).filter(Boolean);
+    // On a busy machine the mounted view can reach the screen seconds
+    // later: wait for a new picture after the mount, then let it settle.
+    for (let i = 0; i < 200 && !watch.seen().frames.some((f) => f.at > shownAt); i += 1) await sleep(100);
     await sleep(SETTLE_MS);
     const page = await host.run(pageTimeline);
     const screen = await watch.stop();
