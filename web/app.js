@@ -5,6 +5,7 @@ import { initI18n } from './core/i18n.js';
 import { installEngine } from './core/engine.js';
 import { installPageView } from './view/page-view.js';
 import { installTurnStyle } from './view/turn-style.js';
+import { installPageShadow } from './view/page-shadow.js';
 import { installOpen, startOpening, settleStartScreen, takeLaunchPath } from './open/open.js';
 import { installDrops } from './open/drops.js';
 import { installSpread } from './spread/spread.js';
@@ -23,6 +24,7 @@ const INSTALLS = [
   installEngine,
   installPageView,
   installTurnStyle,
+  installPageShadow,
   installOpen,
   installDrops,
   installSpread,
