@@ -45,16 +45,20 @@ const bootMs = () => Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'ut
 const startedAt = (pid) => bootMs() + (Number(statFields(pid)[19]) / TICKS_PER_SECOND) * 1000;
 const comm = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 
-// CPU seconds (user + system) of pid and every process below it.
+// CPU seconds (user + system) of pid and every process below it, in total
+// and by process name.
 function treeCpu(pid) {
-  let ticks = 0;
+  const byName = {};
+  let total = 0;
   for (const p of processTree(pid)) {
     try {
       const f = statFields(p);
-      ticks += Number(f[11]) + Number(f[12]);
+      const s = (Number(f[11]) + Number(f[12])) / TICKS_PER_SECOND;
+      byName[comm(p)] = (byName[comm(p)] ?? 0) + s;
+      total += s;
     } catch { /* ended meanwhile */ }
   }
-  return ticks / TICKS_PER_SECOND;
+  return { total, byName };
 }
 
 function parseWatch(out) {
@@ -157,7 +161,8 @@ function printTable(label, runs) {
   console.log(`\n${label} launch (median of ${runs.length}; ms from exec)`);
   for (const name of names) console.log(`  ${name.padEnd(40)} ${med(name).toFixed(0).padStart(7)}`);
   const bytes = runs[0].page.marks.find((m) => m.name === 'document-bytes-read')?.detail;
-  console.log(`  ${'CPU s up to the view mounted'.padEnd(40)} ${median(runs.map((r) => r.cpu)).toFixed(2).padStart(7)}`);
+  console.log(`  ${'CPU s up to the view mounted'.padEnd(40)} ${median(runs.map((r) => r.cpu.total)).toFixed(2).padStart(7)}` +
+    ` (${Object.keys(runs[0].cpu.byName).map((n) => `${n} ${median(runs.map((r) => r.cpu.byName[n] ?? 0)).toFixed(2)}`).join(', ')})`);
   console.log(`  page requests: ${runs[0].page.requests}, document bytes read: ${bytes ?? 'n/a'}`);
 }
 
