@@ -20,13 +20,13 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { median } from './host-bench-server.js';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const HARNESS = process.env.PEER_BENCH ?? '/work/shared/peer-bench/peer-bench.sh';
 const RUNS = Number(process.argv[2] ?? 3);
 const OUT = process.env.OUT ?? mkdtempSync(join(tmpdir(), 'driftleaf-side-by-side-'));
 const WANTED = (process.env.PROGRAMS ?? 'driftleaf,evince').split(',');
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const PROGRAMS = {
   driftleaf: [join(ROOT, 'build', 'driftleaf')],

@@ -27,6 +27,7 @@ import { basename, join } from 'node:path';
 import { HOST_BIN, documentsShown, sleep, startHost } from '../tests/support/host-driver.js';
 import { testProgram } from '../tests/support/test-programs.js';
 import { processTree } from './process-memory.js';
+import { median } from './host-bench-server.js';
 
 const DOC = process.argv[2] ?? '/usr/share/doc/octave/octave.pdf';
 const RUNS = Number(process.argv[3] ?? 1);
@@ -34,7 +35,6 @@ const BIN = process.env.DRIFTLEAF_BIN ?? HOST_BIN; // another build to time
 const SETTLE_MS = 2500;
 const CONTENT_STD = 20; // luma spread that counts as something shown
 const TICKS_PER_SECOND = 100; // USER_HZ on Linux
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 function statFields(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
