@@ -1,10 +1,10 @@
 // The PDF engine: loading bytes into engine documents and ending them. Each
 // engine document gets a worker of its own, ended with it: a worker shared
 // between documents keeps every rendered document's data after its
-// destruction. The engine module itself is loaded alongside start-up rather
-// than before the page's first module runs, and the first worker is started
-// as soon as it arrives. To keep a worker's start-up out of later opens, a
-// spare one is started ahead once the reader has had a quiet moment.
+// destruction. The engine module is loaded only once the page runs: at once
+// when a document is coming, else after a quiet moment. To keep a worker's
+// start-up out of later opens, a spare one is started ahead once the reader
+// has had a quiet moment.
 const vendor = (path) => new URL(`../vendor/pdfjs/${path}`, import.meta.url).href;
 
 // Engine settings passed with every document load.
@@ -15,8 +15,8 @@ export const PDF_OPTIONS = Object.freeze({
   wasmUrl: vendor('wasm/'),
 });
 
-// A spare worker is started this long after the last one was taken: the
-// first document's first view comes before it.
+// A spare worker is started this long after the page started or the last
+// worker was taken (and then at an idle moment): a first paint comes first.
 export const SPARE_WORKER_DELAY_MS = 2000;
 
 let engineModule = null;
@@ -62,9 +62,17 @@ function takeWorker() {
   return worker;
 }
 
-// Starts loading the engine and its first worker, without waiting.
-export function installEngine() {
+// Starts loading the engine and its first worker, without waiting: called
+// as soon as a document is known to be coming.
+export function prepareEngine() {
   warmSpareWorker().catch((err) => console.error('engine load failed', err));
+}
+
+// Without a document to open at once, the engine and its first worker are
+// loaded after a quiet moment, so the start screen's first paint comes
+// before them.
+export function installEngine() {
+  scheduleSpareWorker();
 }
 
 // Loads bytes into a new engine document (the caller owns it and ends it

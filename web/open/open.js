@@ -11,7 +11,7 @@ import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
 import { defineActions } from '../core/actions.js';
 import * as host from '../core/host.js';
-import { loadEngineDocument, releaseDocument } from '../core/engine.js';
+import { loadEngineDocument, prepareEngine, releaseDocument } from '../core/engine.js';
 import { invalidateRenders } from '../view/render.js';
 import { showDocument } from '../view/page-view.js';
 import { setPreSpread } from '../view/layout.js';
@@ -244,6 +244,7 @@ export function takeLaunchPath() {
   if (!host.isHosted) return Promise.resolve(null);
   launchTaken ??= host.takeLaunchPdf().then((path) => {
     if (typeof path !== 'string' || !path) return null;
+    prepareEngine();
     const file = readPath(path);
     const parsed = file.then(({ bytes }) => bytes).then((bytes) => bytes && loadEngineDocument(bytes));
     file.catch(() => {});
