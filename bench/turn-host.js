@@ -45,7 +45,7 @@ try {
   const size = await host.run(() => [window.innerWidth, window.innerHeight, window.devicePixelRatio]);
   await host.run(installProbes);
   console.log(`window ${size[0]} x ${size[1]} at pixel ratio ${size[2]}, ${TURNS} turns per style, ` +
-    `compositing ${NO_COMPOSITING ? 'off' : 'on'}, load average ${loadavg()[0].toFixed(1)}`);
+    `compositing ${NO_COMPOSITING ? 'forced off' : 'as the host chooses'}, load average ${loadavg()[0].toFixed(1)}`);
   for (const style of ['slide', 'curl']) {
     await host.run(resetProbes, style);
     for (let i = 0; i < TURNS; i += 1) {

@@ -13,7 +13,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin bubblewrap xdg-dbus-proxy
   nlohmann-json3-dev libgtest-dev clang libclang-rt-14-dev
   webkit2gtk-driver xvfb xauth openbox dbus dbus-x11 x11-utils xdotool
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils octave-doc
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils octave-doc gnuplot-doc evince
   chromium qpdf zip poppler-utils imagemagick img2pdf librsvg2-bin
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   lintian desktop-file-utils appstream xdg-utils libglib2.0-bin weston

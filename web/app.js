@@ -5,7 +5,8 @@ import { initI18n } from './core/i18n.js';
 import { installEngine } from './core/engine.js';
 import { installPageView } from './view/page-view.js';
 import { installTurnStyle } from './view/turn-style.js';
-import { installOpen, startOpening } from './open/open.js';
+import { installPageShadow } from './view/page-shadow.js';
+import { installOpen, startOpening, settleStartScreen, takeLaunchPath } from './open/open.js';
 import { installDrops } from './open/drops.js';
 import { installSpread } from './spread/spread.js';
 import { installZoom } from './zoom/zoom.js';
@@ -23,6 +24,7 @@ const INSTALLS = [
   installEngine,
   installPageView,
   installTurnStyle,
+  installPageShadow,
   installOpen,
   installDrops,
   installSpread,
@@ -55,13 +57,24 @@ let started = null;
 export function start() {
   started ??= (async () => {
     for (const install of INSTALLS) install();
-    for (const step of START_STEPS) {
-      try {
-        await step.run();
-      } catch (err) {
-        console.error(`start-up step failed: ${step.name}`, err);
-        if (step.required) return;
+    // The launch document is read and parsed while the store loads and the
+    // language is chosen; it is shown in its own step, after them.
+    takeLaunchPath();
+    try {
+      for (const step of START_STEPS) {
+        try {
+          await step.run();
+          // Lets benchmarks follow start-up step by step.
+          performance.mark(`start-step-done: ${step.name}`);
+        } catch (err) {
+          console.error(`start-up step failed: ${step.name}`, err);
+          if (step.required) return;
+        }
       }
+    } finally {
+      // Whatever start-up opened or failed to open, the reader now sees
+      // either a document or the start screen.
+      settleStartScreen();
     }
   })();
   return started;

@@ -12,6 +12,7 @@
 #include "shell/bridge.h"
 #include "shell/command_line_options.h"
 #include "shell/main_window.h"
+#include "shell/web_rendering.h"
 #include "shell/window_ops.h"
 
 namespace driftleaf::shell {
@@ -32,6 +33,7 @@ std::string current_dir() {
 // First launch: window, page, then the set-up step, all before the main loop
 // serves the page's first host call.
 int start_first_instance(HostContext& host, const std::vector<std::string>& argv) {
+  tune_web_rendering();
   g_autoptr(GError) error = nullptr;
   if (!create_main_window(host, &error)) {
     std::fprintf(stderr, "setting up the application failed: %s\n", error ? error->message : "unknown error");

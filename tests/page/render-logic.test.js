@@ -15,8 +15,9 @@ test('cache keys of the three kinds', () => {
   assert.equal(zoneKey(7, 'top', 2 / 3), 'pz7-top-0.66667');
 });
 
-test('the eighth insertion evicts the least recently used entry; a hit refreshes', () => {
-  const cache = new RenderCache();
+test('the eighth insertion evicts the least recently used entry; a hit refreshes; every canvas let go is released', () => {
+  const released = [];
+  const cache = new RenderCache(7, (canvas) => released.push(canvas));
   for (let n = 1; n <= 7; n++) cache.store(n, `c${n}`, 1);
   assert.equal(cache.lookup(1, 1), 'c1'); // 1 becomes the most recent
   cache.store('s8', 'spread', 1);
@@ -24,6 +25,10 @@ test('the eighth insertion evicts the least recently used entry; a hit refreshes
   cache.store(3, 'c3b', 1);              // re-storing a key moves it, no eviction
   assert.deepEqual(cache.keys(), [4, 5, 6, 7, 1, 's8', 3]);
   assert.equal(cache.size, 7);
+  cache.store(4, 'c4', 1);               // the same canvas again is kept
+  assert.deepEqual(released, ['c2', 'c3']);
+  cache.clear();
+  assert.deepEqual(released, ['c2', 'c3', 'c5', 'c6', 'c7', 'c1', 'spread', 'c3b', 'c4']);
 });
 
 test('an entry is used only at its own scale', () => {

@@ -279,7 +279,14 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = 
         await new Promise((ok, fail) => execFile('import', ['-window', 'root', file], (e) => (e ? fail(e) : ok())));
         return file;
       }
-      const b64 = await wd(base, 'GET', `/session/${host.sessionId}/screenshot`);
+      let b64;
+      try {
+        b64 = await wd(base, 'GET', `/session/${host.sessionId}/screenshot`, undefined, 15000);
+      } catch {
+        // The web view's snapshot can stall when it paints without
+        // accelerated compositing; the screen shows the same window.
+        return host.screenshot(file, { root: true });
+      }
       writeFileSync(file, Buffer.from(b64, 'base64'));
       return file;
     },

@@ -1,10 +1,10 @@
 // The PDF engine: loading bytes into engine documents and ending them. Each
 // engine document gets a worker of its own, ended with it: a worker shared
 // between documents keeps every rendered document's data after its
-// destruction. To keep the worker's start-up out of an open, one spare worker
-// is always started ahead, the first while the page starts up.
-import * as pdfjsLib from '../vendor/pdfjs/pdf.min.mjs';
-
+// destruction. The engine module is loaded only once the page runs: at once
+// when a document is coming, else after a quiet moment. To keep a worker's
+// start-up out of later opens, a spare one is started ahead once the reader
+// has had a quiet moment.
 const vendor = (path) => new URL(`../vendor/pdfjs/${path}`, import.meta.url).href;
 
 // Engine settings passed with every document load.
@@ -15,32 +15,71 @@ export const PDF_OPTIONS = Object.freeze({
   wasmUrl: vendor('wasm/'),
 });
 
-let spareWorker = null;
+// A spare worker is started this long after the page started or the last
+// worker was taken (and then at an idle moment): a first paint comes first.
+export const SPARE_WORKER_DELAY_MS = 2000;
+
+let engineModule = null;
+let spareWorker = null; // a promise of the next document's worker
+let spareTimer = null;
 const documentWorkers = new WeakMap();
 
-function warmSpareWorker() {
-  spareWorker ??= new pdfjsLib.PDFWorker({ name: 'driftleaf-engine' });
+// The engine module, loaded once, its worker script set.
+function engine() {
+  engineModule ??= import('../vendor/pdfjs/pdf.min.mjs').then((lib) => {
+    lib.GlobalWorkerOptions.workerSrc = vendor('pdf.worker.min.mjs');
+    performance.mark('engine-module-ready');
+    return lib;
+  });
+  return engineModule;
 }
 
+function warmSpareWorker() {
+  clearTimeout(spareTimer);
+  spareTimer = null;
+  spareWorker ??= engine().then((lib) => {
+    const worker = new lib.PDFWorker({ name: 'driftleaf-engine' });
+    // Lets benchmarks see when a worker became ready to take a document.
+    worker.promise.then(() => performance.mark('engine-worker-ready'), () => {});
+    return worker;
+  });
+  return spareWorker;
+}
+
+function scheduleSpareWorker() {
+  clearTimeout(spareTimer);
+  spareTimer = setTimeout(() => {
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(warmSpareWorker, { timeout: 3000 });
+    else warmSpareWorker();
+  }, SPARE_WORKER_DELAY_MS);
+}
+
+// The worker for a new document: the spare one, or one started now.
 function takeWorker() {
-  warmSpareWorker();
-  const worker = spareWorker;
+  const worker = warmSpareWorker();
   spareWorker = null;
-  warmSpareWorker();
+  scheduleSpareWorker();
   return worker;
 }
 
-// Points the engine at its worker script and starts the first spare worker.
+// Starts loading the engine and its first worker, without waiting: called
+// as soon as a document is known to be coming.
+export function prepareEngine() {
+  warmSpareWorker().catch((err) => console.error('engine load failed', err));
+}
+
+// Without a document to open at once, the engine and its first worker are
+// loaded after a quiet moment, so the start screen's first paint comes
+// before them.
 export function installEngine() {
-  pdfjsLib.GlobalWorkerOptions.workerSrc = vendor('pdf.worker.min.mjs');
-  warmSpareWorker();
+  scheduleSpareWorker();
 }
 
 // Loads bytes into a new engine document (the caller owns it and ends it
 // with releaseDocument).
 export async function loadEngineDocument(bytes) {
-  const worker = takeWorker();
-  const task = pdfjsLib.getDocument({ data: bytes, ...PDF_OPTIONS, worker });
+  const [lib, worker] = await Promise.all([engine(), takeWorker()]);
+  const task = lib.getDocument({ data: bytes, ...PDF_OPTIONS, worker });
   try {
     const doc = await task.promise;
     documentWorkers.set(doc, worker);

@@ -11,7 +11,7 @@ import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
 import { defineActions } from '../core/actions.js';
 import * as host from '../core/host.js';
-import { loadEngineDocument, releaseDocument } from '../core/engine.js';
+import { loadEngineDocument, prepareEngine, releaseDocument } from '../core/engine.js';
 import { invalidateRenders } from '../view/render.js';
 import { showDocument } from '../view/page-view.js';
 import { setPreSpread } from '../view/layout.js';
@@ -83,8 +83,9 @@ function showReader() {
 
 // Opens bytes already in memory; true when the document is on screen, false
 // after a failure message or when a later open took its place. `path` is
-// the file's path when it was opened through the host.
-export async function openData(source, name, sizeBytes, { ticket = nextTicket(), path = null } = {}) {
+// the file's path when it was opened through the host; `parsed`, the engine
+// document already being made from the bytes, if any.
+export async function openData(source, name, sizeBytes, { ticket = nextTicket(), path = null, parsed = null } = {}) {
   if (sizeBytes > MAX_BYTES) {
     toastTooLarge(sizeBytes);
     return false;
@@ -92,7 +93,8 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
   claim(ticket);
   let doc;
   try {
-    doc = await loadEngineDocument(source instanceof Uint8Array ? source : new Uint8Array(source));
+    doc = await (parsed ?? loadEngineDocument(source instanceof Uint8Array ? source : new Uint8Array(source)));
+    performance.mark('document-parsed', { detail: doc.numPages });
   } catch (err) {
     if (superseded(ticket)) return false;
     const key = engineFailureKey(err);
@@ -149,23 +151,50 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
   return true;
 }
 
+// Reads a file by path: its size, how it is read, and (unless it is too
+// large) a promise of its bytes, so a notice can show while they come.
+async function readPath(path) {
+  const sizeBytes = await host.pdfFileSize(path);
+  if (!Number.isSafeInteger(sizeBytes) || sizeBytes < 0) throw new Error(`bad file size: ${sizeBytes}`);
+  const mode = readMode(sizeBytes);
+  const bytes = mode === 'tooLarge' ? null : loadPdfBytes(path, sizeBytes);
+  // Lets benchmarks see when the bytes were in; a failure is reported by
+  // the open that awaits them.
+  bytes?.then(() => performance.mark('document-bytes-read', { detail: sizeBytes }), () => {});
+  return { sizeBytes, mode, bytes };
+}
+
+// The launch document, read and parsed while start-up loads the store and
+// chooses the language: { path, file, parsed } until its open takes it.
+let earlyRead = null;
+
+function takeEarlyRead(path) {
+  if (earlyRead?.path !== path) return null;
+  const read = earlyRead;
+  earlyRead = null;
+  return read;
+}
+
 // Opens a file by path (hosted mode). Reports every failure itself.
 export async function openPath(path) {
   const ticket = nextTicket();
   const name = nameFromPath(path);
+  const early = takeEarlyRead(path);
   try {
-    const sizeBytes = await host.pdfFileSize(path);
-    if (!Number.isSafeInteger(sizeBytes) || sizeBytes < 0) throw new Error(`bad file size: ${sizeBytes}`);
-    if (readMode(sizeBytes) === 'tooLarge') {
+    const { sizeBytes, mode, bytes: reading } = await (early?.file ?? readPath(path));
+    if (mode === 'tooLarge') {
       toastTooLarge(sizeBytes);
       return;
     }
-    if (readMode(sizeBytes) === 'chunked') {
+    if (mode === 'chunked') {
       showToast(largeFileNotice(name, sizeBytes), LARGE_FILE_TOAST_MS);
     }
-    const bytes = await loadPdfBytes(path, sizeBytes);
-    if (superseded(ticket)) return;
-    await openData(bytes, name, sizeBytes, { ticket, path });
+    const bytes = await reading;
+    if (superseded(ticket)) {
+      early?.parsed.then((doc) => doc && releaseDocument(doc), () => {});
+      return;
+    }
+    await openData(bytes, name, sizeBytes, { ticket, path, parsed: early?.parsed });
   } catch (err) {
     console.error('open failed', err);
     // A later document is on its way: this failure no longer concerns the
@@ -229,6 +258,12 @@ export async function pickAndOpen() {
   $('fileInput').click();
 }
 
+// Lets the start screen show once start-up knows that no document comes
+// first; a document already up keeps it closed.
+export function settleStartScreen() {
+  if (!$('startScreen').classList.contains('closed')) document.body.classList.remove('start-pending');
+}
+
 // ---- launch queue: paths handed over before start-up has finished wait here
 
 let launchReady = false;
@@ -245,18 +280,39 @@ export async function flushPendingLaunchPaths() {
   while (pendingLaunchPaths.length) await openPath(pendingLaunchPaths.shift());
 }
 
+let launchTaken = null;
+
+// Asks the host for the path given at launch, once, and starts reading and
+// parsing its document at once; showing it, and any message about it, waits
+// for start-up's open step. Resolves to the path, or null.
+export function takeLaunchPath() {
+  if (!host.isHosted) return Promise.resolve(null);
+  launchTaken ??= host.takeLaunchPdf().then((path) => {
+    if (typeof path !== 'string' || !path) return null;
+    prepareEngine();
+    const file = readPath(path);
+    const parsed = file.then(({ bytes }) => bytes).then((bytes) => bytes && loadEngineDocument(bytes));
+    file.catch(() => {});
+    parsed.catch(() => {}); // reported by the open that takes it
+    earlyRead = { path, file, parsed };
+    return path;
+  }, (err) => {
+    console.warn('launch pdf failed', err);
+    return null;
+  });
+  return launchTaken;
+}
+
 // Start-up steps of opening: the path given at launch and those queued
 // meanwhile (hosted), then the `file` query parameter (a debugging aid).
 export async function startOpening() {
   if (host.isHosted) {
-    try {
-      // The launch path came first: paths handed over while the page was
-      // starting wait behind it, so the last one launched stays open.
-      const first = await host.takeLaunchPdf();
-      if (typeof first === 'string' && first) pendingLaunchPaths.unshift(first);
-    } catch (err) {
-      console.warn('launch pdf failed', err);
-    }
+    // The launch path came first: paths handed over while the page was
+    // starting wait behind it, so the last one launched stays open.
+    const first = await takeLaunchPath();
+    if (first) pendingLaunchPaths.unshift(first);
+    // Nothing to open: the start screen is what the reader sees.
+    if (!pendingLaunchPaths.length) settleStartScreen();
     await flushPendingLaunchPaths();
   }
   const url = new URLSearchParams(location.search).get('file');

@@ -18,8 +18,10 @@ export const spreadKey = (start) => `s${start}`;
 export const zoneKey = (num, zone, scale) => `pz${num}-${zone}-${scale.toFixed(5)}`;
 
 export class RenderCache {
-  constructor(limit = CACHE_LIMIT) {
+  // `release(canvas)` is told of every canvas the cache lets go of.
+  constructor(limit = CACHE_LIMIT, release = () => {}) {
     this.limit = limit;
+    this.release = release;
     this.entries = new Map(); // key -> { canvas, scale }
   }
 
@@ -35,15 +37,24 @@ export class RenderCache {
   // Stores canvas under key as the most recent entry, then drops the least
   // recently used entries beyond the limit.
   store(key, canvas, scale) {
+    const replaced = this.entries.get(key);
     this.entries.delete(key);
     this.entries.set(key, { canvas, scale });
+    if (replaced && replaced.canvas !== canvas) this.release(replaced.canvas);
     while (this.entries.size > this.limit) {
-      this.entries.delete(this.entries.keys().next().value);
+      const oldest = this.entries.keys().next().value;
+      const { canvas: dropped } = this.entries.get(oldest);
+      this.entries.delete(oldest);
+      this.release(dropped);
     }
   }
 
   has(key) { return this.entries.has(key); }
   keys() { return [...this.entries.keys()]; }
   get size() { return this.entries.size; }
-  clear() { this.entries.clear(); }
+  clear() {
+    const dropped = [...this.entries.values()].map((e) => e.canvas);
+    this.entries.clear();
+    for (const canvas of dropped) this.release(canvas);
+  }
 }

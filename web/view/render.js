@@ -9,8 +9,18 @@ import { pixelRatio, canvasSize, spreadSize, drawGutter, neighbourTargets } from
 
 export const PRERENDER_DELAY_MS = 60;
 
+// Gives a canvas's pixels back as soon as the render cache lets go of it,
+// rather than at some later garbage collection (a page's pixels are MiBs;
+// reading through a book would otherwise pile them up). A canvas still on
+// screen, or kept by zone zoom to come back to, keeps them.
+export function releaseCanvas(canvas) {
+  if (canvas.isConnected || canvas === state.partZoomBaseCanvas) return;
+  canvas.width = 0;
+  canvas.height = 0;
+}
+
 // The rendered canvases, shared by the page view, turns and zone zoom.
-export const renderCache = new RenderCache(CACHE_LIMIT);
+export const renderCache = new RenderCache(CACHE_LIMIT, releaseCanvas);
 
 // Starts a new render generation: renders begun under an older one come
 // back empty, and the cache is emptied.
@@ -55,6 +65,7 @@ export async function renderPage(num) {
     const viewport = page.getViewport({ scale: scale * d });
     canvas = makeCanvas(canvasSize(viewport.width, viewport.height, d));
     await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+    performance.mark('page-rendered', { detail: num });
     // The canvas holds the pixels now: let the engine drop the page's decoded
     // images and drawing operations, which otherwise stay for every page
     // ever shown (tens of MiB per scanned page).
@@ -91,8 +102,11 @@ export async function renderView(p) {
   const hit = renderCache.lookup(spreadKey(s), scale);
   if (hit) return hit;
   const g = state.renderSeq;
-  const left = await renderPage(s);
+  let left = await renderPage(s);
   const right = left && (await renderPage(s + 1));
+  // Renders stored meanwhile may have pushed the left page out of the cache
+  // and released its pixels.
+  if (left && !left.width) left = await renderPage(s);
   if (!left || !right || state.renderSeq !== g) return null;
   const canvas = composeSpread(left, right);
   renderCache.store(spreadKey(s), canvas, scale);

@@ -1,0 +1,94 @@
+// Launch with a PDF to its first page on screen, the reader beside Evince,
+// measured the same way for both by the shared start-up harness
+// (peer-bench.sh: a fresh 1280x800 Xvfb with openbox per run, screenshots
+// every 10 ms, the page counts once the window's centre shows a settled
+// picture; memory 3 s later). Two launch kinds per program and document:
+//   first  fresh user folders every run
+//   later  one user folder kept across the runs (the warm-up run fills it)
+// Prints the harness's table and the ratios of the medians; never fails.
+//
+//   node bench/launch-side-by-side.js [runs] [PDF ...]
+//
+// PDFs default to octave.pdf, gnuplot.pdf and a 209 MiB PDF made from
+// octave.pdf by the harness (kept in the output folder, or BIG_PDF names
+// where it is or is to be made). PEER_BENCH names
+// the harness (default /work/shared/peer-bench/peer-bench.sh); OUT the
+// output folder (default a new folder under /tmp). PROGRAMS limits the
+// programs ("driftleaf,evince").
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { median } from './host-bench-server.js';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const HARNESS = process.env.PEER_BENCH ?? '/work/shared/peer-bench/peer-bench.sh';
+const RUNS = Number(process.argv[2] ?? 3);
+const OUT = process.env.OUT ?? mkdtempSync(join(tmpdir(), 'driftleaf-side-by-side-'));
+const WANTED = (process.env.PROGRAMS ?? 'driftleaf,evince').split(',');
+
+const PROGRAMS = {
+  driftleaf: [join(ROOT, 'build', 'driftleaf')],
+  evince: ['evince'],
+};
+
+function harness(args) {
+  const r = spawnSync(HARNESS, args, { stdio: ['ignore', 'inherit', 'inherit'] });
+  return r.status === 0;
+}
+
+function documents() {
+  const given = process.argv.slice(3);
+  if (given.length) return given.map((p) => resolve(p));
+  const big = process.env.BIG_PDF ?? join(OUT, 'octave-big.pdf');
+  if (!existsSync(big)) harness(['--make-big', '/usr/share/doc/octave/octave.pdf', big, '200']);
+  return ['/usr/share/doc/octave/octave.pdf', '/usr/share/doc/gnuplot/gnuplot.pdf', big];
+}
+
+function results(dir) {
+  const file = join(dir, 'results.jsonl');
+  if (!existsSync(file)) return [];
+  return readFileSync(file, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+}
+
+if (!existsSync(HARNESS)) {
+  console.log(`benchmark could not run: no start-up harness at ${HARNESS}`);
+} else {
+  mkdirSync(OUT, { recursive: true });
+  const docs = documents().filter((d) => existsSync(d));
+  const dirs = [];
+  for (const name of WANTED) {
+    const cmd = PROGRAMS[name];
+    if (!cmd) continue;
+    for (const kind of ['first', 'later']) {
+      const dir = join(OUT, `${name}-${kind}`);
+      dirs.push(dir);
+      for (const doc of docs) {
+        // The later launches of each document share one user folder.
+        const wrap = kind === 'later'
+          ? [join(ROOT, 'bench', 'with-user-folder.sh'), join(OUT, `user-${name}-${basename(doc)}`)] : [];
+        harness(['-n', String(RUNS), '-w', '1', '-l', `${name}-${kind}`, '-o', dir, ...wrap, ...cmd, '--', doc]);
+      }
+    }
+  }
+  const rows = dirs.flatMap(results);
+  console.log('\nAll runs:');
+  harness(['--summary', ...dirs.map((d) => join(d, 'results.jsonl')).filter(existsSync)]);
+  const med = (label, doc, key) => {
+    const vals = rows.filter((r) => r.label === label && r.doc === doc && r[key] != null).map((r) => r[key]);
+    return vals.length ? median(vals) : null;
+  };
+  console.log('\n| document | launch | driftleaf page ms | evince page ms | ratio | driftleaf PSS MiB | evince PSS MiB |');
+  console.log('|---|---|---|---|---|---|---|');
+  for (const doc of docs.map((d) => basename(d))) {
+    for (const kind of ['first', 'later']) {
+      const ours = med(`driftleaf-${kind}`, doc, 't_page_ms');
+      const theirs = med(`evince-${kind}`, doc, 't_page_ms');
+      const pss = (label) => { const v = med(label, doc, 'pss_kib'); return v == null ? 'n/a' : (v / 1024).toFixed(0); };
+      const ratio = ours && theirs ? (ours / theirs).toFixed(2) : 'n/a';
+      console.log(`| ${doc} | ${kind} | ${ours ?? 'n/a'} | ${theirs ?? 'n/a'} | ${ratio} | ${pss(`driftleaf-${kind}`)} | ${pss(`evince-${kind}`)} |`);
+    }
+  }
+  console.log(`\nscreenshots, traces and logs: ${OUT}`);
+}

@@ -1,0 +1,56 @@
+// The page shadow, drawn once into an image that the page host lays around
+// the view (a nine-part border image). A live box-shadow on the view's
+// canvases would be blurred again on every frame of a turn, which on a
+// machine painting without a GPU costs more than the rest of the frame.
+import { pixelRatio } from './geometry.js';
+
+// The shadow's two parts, as the style sheet's --shadow-page describes them.
+export const SHADOW_PARTS = Object.freeze([
+  { offsetY: 6, blur: 24, color: 'rgba(90, 70, 40, 0.28)' },
+  { offsetY: 2, blur: 6, color: 'rgba(90, 70, 40, 0.18)' },
+]);
+// Room around the page for the blur and offset, and the page part drawn:
+// the edges are taken from its middle, away from the rounded corners.
+export const SHADOW_PAD = 48;
+const CORE = 128;
+// Where the image is cut: the corners reach this far in from the image edge.
+export const SHADOW_SLICE = SHADOW_PAD + (CORE - 16) / 2;
+
+// Draws the shadow of a CORE x CORE page with nothing under the page itself,
+// at `ratio` device pixels per CSS pixel.
+export function drawShadowImage(ratio) {
+  const size = Math.round((2 * SHADOW_PAD + CORE) * ratio);
+  const canvas = document.createElement('canvas');
+  canvas.width = size;
+  canvas.height = size;
+  const ctx = canvas.getContext('2d');
+  ctx.scale(ratio, ratio);
+  for (const part of SHADOW_PARTS) {
+    ctx.save();
+    ctx.shadowColor = part.color;
+    ctx.shadowBlur = part.blur * ratio;
+    ctx.shadowOffsetY = part.offsetY * ratio;
+    ctx.fillStyle = '#fff';
+    ctx.fillRect(SHADOW_PAD, SHADOW_PAD, CORE, CORE);
+    ctx.restore();
+  }
+  // An outer shadow never shows under its box.
+  ctx.clearRect(SHADOW_PAD, SHADOW_PAD, CORE, CORE);
+  return canvas;
+}
+
+// Draws the shadow for the screen's pixel ratio and hands it to the style
+// sheet; the live shadow stays until the image is ready.
+export function installPageShadow() {
+  const ratio = pixelRatio(window);
+  const canvas = drawShadowImage(ratio);
+  canvas.toBlob((blob) => {
+    if (!blob) return; // the live shadow stays
+    const root = document.documentElement;
+    root.style.setProperty('--page-shadow-image', `url("${URL.createObjectURL(blob)}")`);
+    root.style.setProperty('--page-shadow-slice', String(SHADOW_SLICE * ratio));
+    root.style.setProperty('--page-shadow-width', `${SHADOW_SLICE}px`);
+    root.style.setProperty('--page-shadow-pad', `${SHADOW_PAD}px`);
+    root.classList.add('drawn-page-shadow');
+  });
+}
