@@ -44,7 +44,8 @@ async function watchedReader() {
   r.context.on('page', (p) => watch.popups.push(p.url()));
   r.page.on('framenavigated', (f) => watch.navigations.push(f.url()));
   await recordToasts(r.page);
-  await r.page.evaluate(() => {
+  await r.page.evaluate(async () => {
+    window.__state = (await import('./core/state.js')).state;
     const input = document.createElement('input');
     input.type = 'file';
     input.id = 'testFileInput';
@@ -66,15 +67,19 @@ async function openPicked(r, path) {
   return toasts(r.page);
 }
 
-const pressAndSettle = async (page, key, until) => {
-  await page.keyboard.press(key);
-  await page.waitForFunction(until, null, { timeout: 20000 });
-};
+// Waits until page n is the current view, no turn runs and one canvas is
+// up. The predicate answers synchronously from the state put on window: a
+// promise would count as an answer at once, whatever it resolves to.
+const settleAt = (page, n) => page.waitForFunction(
+  (k) => window.__state.currentPage === k && !window.__state.animating
+    && document.querySelectorAll('#pageHost canvas').length === 1,
+  n, { timeout: 20000 },
+);
 
-const settledAt = (n) => `(async () => {
-  const { state } = await import('./core/state.js');
-  return state.currentPage === ${n} && !state.animating && document.querySelectorAll('#pageHost canvas').length === 1;
-})()`;
+const pressAndSettle = async (page, key, n) => {
+  await page.keyboard.press(key);
+  await settleAt(page, n);
+};
 
 test('every damaged or extreme file opens at its first page or gets its message, and a good file opens after it', async () => {
   const r = await watchedReader();
@@ -99,7 +104,7 @@ test('every damaged or extreme file opens at its first page or gets its message,
       await openPicked(r, goodPath);
       assert.equal((await readerState(r.page)).docId, good.id, `good file after ${c.note}`);
     }
-    await pressAndSettle(r.page, 'End', settledAt(6));
+    await pressAndSettle(r.page, 'End', 6);
     assert.deepEqual(r.errors, []);
     assert.deepEqual(r.watch.dialogs, []);
     assert.deepEqual(r.watch.popups, []);
@@ -119,9 +124,9 @@ test('the worst files stay readable: 10,000 pages, a 200-inch page, broken image
 
     // To the last of 10,000 pages and back one.
     await openPicked(r, caseNamed('ten-thousand.pdf').path);
-    await pressAndSettle(r.page, 'End', settledAt(10000));
+    await pressAndSettle(r.page, 'End', 10000);
     assert.equal(await r.page.evaluate(() => document.getElementById('pageIndicator').textContent), '10000 / 10000');
-    await pressAndSettle(r.page, 'ArrowLeft', settledAt(9999));
+    await pressAndSettle(r.page, 'ArrowLeft', 9999);
 
     // The 200 x 200 inch page is fitted to the stage and zooms like any other;
     // the Letter page after it is drawn at the same, tiny scale.
@@ -132,7 +137,7 @@ test('the worst files stay readable: 10,000 pages, a 200-inch page, broken image
     await r.page.evaluate(async () => { await (await import('./zoom/zoom.js')).setZoom(4); });
     const zoomed = await readerState(r.page);
     assert.equal(parseInt(zoomed.canvas.cssHeight, 10), Math.floor(14400 * fitted.baseScale * 4));
-    await pressAndSettle(r.page, 'ArrowRight', settledAt(2));
+    await pressAndSettle(r.page, 'ArrowRight', 2);
     assert.equal(parseInt((await readerState(r.page)).canvas.cssHeight, 10), Math.floor(792 * fitted.baseScale * 4));
 
     // Broken images are left out; the rest of the page is drawn.
@@ -152,7 +157,7 @@ test('the worst files stay readable: 10,000 pages, a 200-inch page, broken image
     const failures = () => r.logs.filter((l) => l.includes('page turn render failed')).length;
     for (let n = 1; n <= 2; n++) {
       await r.page.keyboard.press('ArrowRight');
-      await r.page.waitForFunction(settledAt(1), null, { timeout: 20000 });
+      await settleAt(r.page, 1);
       for (let i = 0; i < 200 && failures() < n; i++) await new Promise((res) => { setTimeout(res, 50); });
       assert.equal(failures(), n);
     }
@@ -178,8 +183,8 @@ test('scripts in a document never run, and its links lead nowhere', async () => 
     // the whole page: open, click it, turn to the second page and back.
     const mid = await pointOnPage(r.page, [PAGE_SIZE[0] / 2, PAGE_SIZE[1] / 2]);
     await r.page.mouse.click(mid.x, mid.y);
-    await pressAndSettle(r.page, 'ArrowRight', settledAt(2));
-    await pressAndSettle(r.page, 'ArrowLeft', settledAt(1));
+    await pressAndSettle(r.page, 'ArrowRight', 2);
+    await pressAndSettle(r.page, 'ArrowLeft', 1);
 
     await openPicked(r, caseNamed('links.pdf').path);
     for (const { rect: [x0, top, x1, bottom] } of LINKS) {
