@@ -16,6 +16,7 @@
 #include "lib/app_config.h"
 #include "lib/dispatcher.h"
 #include "lib/launch_pdf.h"
+#include "lib/pdf_read_grant.h"
 
 namespace {
 
@@ -51,6 +52,21 @@ void check_reply(std::string_view name, const driftleaf::CallResult& result) {
   }
 }
 
+// The page's process reads through a grant of the same request: the two must
+// agree on every JSON object of arguments (texts, and how many bytes).
+void check_grant_agrees(std::string_view args, const driftleaf::CallResult& result) {
+  if (!json::parse(args, nullptr, /*allow_exceptions=*/false).is_object()) return;
+  const auto grant = driftleaf::grant_pdf_read(args);
+  const std::string detail = "read grant for " + std::string(args);
+  if (const auto* failure = std::get_if<driftleaf::Failure>(&result)) {
+    FUZZ_CHECK(driftleaf::failure_of(grant) && driftleaf::failure_of(grant)->text == failure->text, detail);
+    return;
+  }
+  FUZZ_CHECK(!driftleaf::failure_of(grant), detail);
+  FUZZ_CHECK(std::get<driftleaf::PdfReadGrant>(grant).count == std::get<driftleaf::BytesReply>(result).bytes.size(),
+             detail);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -77,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string_view name = line.substr(0, space);
     const std::string_view args = space == std::string_view::npos ? "" : line.substr(space + 1);
     if (!safe_to_run(args)) return -1;  // not worth keeping in the corpus
-    check_reply(name, dispatcher.call(name, args));
+    const auto result = dispatcher.call(name, args);
+    check_reply(name, result);
+    if (name == "read_pdf_chunk") check_grant_agrees(args, result);
   }
   return 0;
 }
