@@ -63,8 +63,9 @@ test('dpkg installs it as a PDF reader that opens a PDF, and removes every file 
     const host = await startHost({ bin: INSTALLED_BIN, args: [pdf] });
     try {
       assert.deepEqual(await documentsShown(host), [`Installed Book.pdf|${readFileSync(pdf).length}`]);
-      // The web-process extension was found in the installed private library folder.
-      assert.equal(await host.run(() => typeof window.__DRIFTLEAF_READ_CHUNK__), 'function');
+      // The web-process extension was found in the installed private library
+      // folder: without it the page would have no bridge to the host.
+      assert.equal(await host.run(() => typeof window.__DRIFTLEAF__?.invoke), 'function');
       await host.screenshot(join(ARTIFACTS, 'package-installed.png'));
     } finally {
       await host.close();
