@@ -12,7 +12,8 @@
 // PDFs default to octave.pdf, gnuplot.pdf and a 209 MiB PDF made from
 // octave.pdf by the harness (kept in the output folder, or BIG_PDF names
 // where it is or is to be made). PEER_BENCH names
-// the harness (default /work/shared/peer-bench/peer-bench.sh); OUT the
+// the harness (default ../shared/peer-bench/peer-bench.sh beside the
+// repository); OUT the
 // output folder (default a new folder under /tmp). PROGRAMS limits the
 // programs ("driftleaf,evince").
 import { spawnSync } from 'node:child_process';
@@ -23,7 +24,7 @@ import { fileURLToPath } from 'node:url';
 import { median } from './host-bench-server.js';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const HARNESS = process.env.PEER_BENCH ?? '/work/shared/peer-bench/peer-bench.sh';
+const HARNESS = process.env.PEER_BENCH ?? resolve(ROOT, '../shared/peer-bench/peer-bench.sh');
 const RUNS = Number(process.argv[2] ?? 3);
 const OUT = process.env.OUT ?? mkdtempSync(join(tmpdir(), 'driftleaf-side-by-side-'));
 const WANTED = (process.env.PROGRAMS ?? 'driftleaf,evince').split(',');
