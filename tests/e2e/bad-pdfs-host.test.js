@@ -20,7 +20,7 @@ import {
 const en = JSON.parse(readFileSync(new URL('../../web/locales/en.json', import.meta.url), 'utf8'));
 const REFUSAL_TEXTS = [en.corruptPdf, en.encryptedPdf];
 const PAGE_URL = 'driftleaf://localhost/index.html';
-const KEY = { end: '\uE010', right: '\uE014' };
+const KEY = { end: '\uE010', right: '\uE014', escape: '\uE00C' };
 
 let dir;
 let corpus;
@@ -117,6 +117,21 @@ async function clickOnPage(host, [px, py]) {
   }]);
 }
 
+// A click on the page shows one of its thirds; Escape brings the whole page
+// back, so the next click lands where its point is measured.
+const zoneShown = (host, shown) => eventually(() => host.run(async (want) => {
+  const { state } = await import('./core/state.js');
+  const wrap = document.querySelector('#pageHost .part-zoom-wrap');
+  return want ? state.partZoom != null && !!wrap : state.partZoom == null && !wrap && !!document.querySelector('#pageHost canvas.base');
+}, shown), 30000);
+
+async function clickThenWholePage(host, point) {
+  await clickOnPage(host, point);
+  assert.ok(await zoneShown(host, true), 'the click showed a third of the page');
+  await pressKey(host, KEY.escape);
+  assert.ok(await zoneShown(host, false), 'Escape showed the whole page again');
+}
+
 const settledAt = (host, n) => eventually(() => host.run(async (want) => {
   const { state } = await import('./core/state.js');
   return state.currentPage === want && !state.animating && document.querySelectorAll('#pageHost canvas').length === 1;
@@ -149,7 +164,7 @@ test('the corpus opens or is refused, fetches nothing, follows no link and leave
         assert.ok(await settledAt(host, 2), 'turned to the second page');
       }
       if (c.name === 'links.pdf') {
-        for (const { rect: [x0, top, x1, bottom] } of LINKS) await clickOnPage(host, [(x0 + x1) / 2, (top + bottom) / 2]);
+        for (const { rect: [x0, top, x1, bottom] } of LINKS) await clickThenWholePage(host, [(x0 + x1) / 2, (top + bottom) / 2]);
       }
       if (c.name === 'ten-thousand.pdf') {
         await pressKey(host, KEY.end);
