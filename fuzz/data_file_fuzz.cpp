@@ -3,7 +3,8 @@
 // bit 1: beside a left-over temporary file of an interrupted save), the rest
 // is the content. load_data must hand the page the content or "", keep any
 // damaged content aside first, and a save of the same bytes must read back
-// unchanged without leaving temporary files behind.
+// unchanged without leaving temporary files behind. The host's reading of
+// the launch document's first view from it stays within the reader's rules.
 #include <glib.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "fuzz_support.h"
 #include "lib/commands.h"
 #include "lib/data_file.h"
+#include "lib/first_view_plan.h"
 
 namespace {
 
@@ -64,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   driftleaf::fuzz::empty_folder(scratch() / "appdata");
   write(as_legacy ? legacy : data_file, content);
   if (with_left_over) write(folder / ".data.json.Ab12Cd", "{\"half\":");
+
+  if (const auto view = driftleaf::first_view_for(content, "a.pdf|1", 5)) {
+    FUZZ_CHECK(view->page >= 1 && view->page <= 5 && view->zoom >= 0.5 && view->zoom <= 1, content);
+  }
 
   const auto loaded = driftleaf::load_data();
   FUZZ_CHECK(!driftleaf::failure_of(loaded), std::get<driftleaf::Failure>(loaded).text);

@@ -11,7 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin bubblewrap xdg-dbus-proxy
-  nlohmann-json3-dev libgtest-dev clang libclang-rt-14-dev
+  libpoppler-glib-dev nlohmann-json3-dev libgtest-dev clang libclang-rt-14-dev
   webkit2gtk-driver xvfb xauth openbox dbus dbus-x11 x11-utils xdotool
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils octave-doc gnuplot-doc evince
   chromium qpdf zip poppler-utils imagemagick img2pdf librsvg2-bin

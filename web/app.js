@@ -6,7 +6,7 @@ import { installEngine } from './core/engine.js';
 import { installPageView } from './view/page-view.js';
 import { installTurnStyle } from './view/turn-style.js';
 import { installPageShadow } from './view/page-shadow.js';
-import { installOpen, startOpening, settleStartScreen, takeLaunchPath } from './open/open.js';
+import { installOpen, startOpening, settleStartScreen, takeLaunchPath, announceFirstView } from './open/open.js';
 import { installDrops } from './open/drops.js';
 import { installSpread } from './spread/spread.js';
 import { installZoom } from './zoom/zoom.js';
@@ -75,6 +75,7 @@ export function start() {
       // Whatever start-up opened or failed to open, the reader now sees
       // either a document or the start screen.
       settleStartScreen();
+      announceFirstView();
     }
   })();
   return started;

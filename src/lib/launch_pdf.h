@@ -10,6 +10,8 @@ namespace driftleaf {
 class LaunchPdf {
  public:
   void store(std::string path);
+  // The stored path, left in place.
+  std::optional<std::string> peek();
   // Returns the stored path and leaves the state empty.
   std::optional<std::string> take();
 

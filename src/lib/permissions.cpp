@@ -23,6 +23,8 @@ constexpr std::string_view kAllowed[] = {
     // Window: the changing operations the reader needs.
     "window:show", "window:set-focus", "window:set-fullscreen", "window:set-position",
     "window:maximize", "window:unmaximize", "window:internal-toggle-maximize",
+    // The page painting its first view, which ends the native one.
+    "window:first-view-shown",
     // Events between page and host; "bridge:listening" is the bridge telling
     // the host that the page now listens to an event.
     "event:listen", "event:unlisten", "event:emit", "event:emit-to", "bridge:listening",

@@ -11,6 +11,7 @@
 #include "lib/setup_step.h"
 #include "shell/bridge.h"
 #include "shell/command_line_options.h"
+#include "shell/launch_preview.h"
 #include "shell/main_window.h"
 #include "shell/web_rendering.h"
 #include "shell/window_ops.h"
@@ -45,6 +46,7 @@ int start_first_instance(HostContext& host, const std::vector<std::string>& argv
     std::fprintf(stderr, "%s\n", failure->text.c_str());
     return 1;
   }
+  if (const auto path = host.launch_pdf.peek()) start_launch_preview(host, *path);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "lib/permissions.h"
 #include "shell/bridge.h"
 #include "shell/displays.h"
+#include "shell/launch_preview.h"
 #include "shell/open_dialog.h"
 #include "shell/url_opener.h"
 #include "shell/window_ops.h"
@@ -24,6 +25,13 @@ namespace {
 void bridge_listening(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
   reply->resolve_json("null");
   deliver_held_events(host, args["name"].get_ref<const std::string&>());
+}
+
+// The page paints its first view (a document, or the start screen): any
+// native stand-in for it goes.
+void first_view_shown(HostContext& host, const nlohmann::json&, const CallReplyPtr& reply) {
+  end_launch_preview(host);
+  reply->resolve_json("null");
 }
 
 struct ShellEntry {
@@ -52,6 +60,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"dialog:open", {}, open_dialog},
     {"opener:open-url", kUrlArg, open_url},
     {"bridge:listening", kEventNameArg, bridge_listening},
+    {"window:first-view-shown", {}, first_view_shown},
 };
 
 const ShellEntry* find_shell_operation(std::string_view name) {

@@ -33,6 +33,8 @@ struct HostContext {
   GtkApplication* app = nullptr;     // not owned
   GtkWindow* window = nullptr;       // owned by GTK; null once destroyed
   WebKitWebView* web_view = nullptr; // owned by the window
+  GtkWidget* launch_preview = nullptr;  // the native first view while it shows (weak)
+  bool launch_preview_done = false;     // the page showed its own first view
 
   // The origin the page runs under; local-file responses admit only it.
   std::string page_origin() const;

@@ -8,6 +8,7 @@
 #include "shell/bridge.h"
 #include "shell/close_hold.h"
 #include "shell/drop_target.h"
+#include "shell/launch_preview.h"
 #include "shell/local_file_scheme.h"
 #include "shell/navigation_policy.h"
 #include "shell/web_extension_dir.h"
@@ -104,7 +105,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   gtk_window_set_resizable(window, TRUE);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
   set_window_icons(window);
-  gtk_container_add(GTK_CONTAINER(window), view_widget);
+  gtk_container_add(GTK_CONTAINER(window), stage_with_preview_layer(view_widget));
 
   host.window = window;
   host.web_view = view;

@@ -1,12 +1,13 @@
 // What the window shows while the reader starts: launched with a PDF it goes
 // from the bare paper straight to the page, never through the start screen;
 // a launch PDF that fails to open ends on the start screen with its message;
-// launched without one, the start screen shows. The centre of the window is
-// watched every 10 ms from before the program starts.
+// launched without one, the start screen shows. The host draws the launch
+// document's first view itself until the page paints its own. The centre of
+// the window is watched every 10 ms from before the program starts.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost, documentsShown, eventually, sleep } from '../support/host-driver.js';
@@ -21,6 +22,9 @@ before(() => {
   // page is up can only be the start screen (its title, text and button).
   writeFileSync(join(dir, 'blank.pdf'), buildPdf({ pages: 3, look: 'drawn', draw: () => '' }));
   writeFileSync(join(dir, 'damaged.pdf'), damagedPdf());
+  // Page n is blank but for a black bar n units tall across the window's
+  // centre: the dark pixels there tell which page is on screen.
+  writeFileSync(join(dir, 'bars.pdf'), buildPdf({ pages: 5, look: 'drawn', draw: (n) => `0 g 206 ${396 - 20 * n} 200 ${40 * n} re f` }));
 });
 
 after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
@@ -50,10 +54,10 @@ const startScreen = (host) => host.run(() => {
 
 // Launches with args, watching the screen until done(host) resolves and a
 // moment after; resolves with the pictures seen and done's result.
-async function launchWatched(args, done) {
+async function launchWatched(args, done, env = {}) {
   const stop = watchScreen();
   await sleep(200); // the watcher polls before the program starts
-  const host = await startHost({ args });
+  const host = await startHost({ args, env });
   let result;
   try {
     result = await done(host);
@@ -88,5 +92,39 @@ test('the start screen shows with its message when the launch PDF fails, and at 
     }, 30000));
     assert.ok(result, `start screen with the right message for ${JSON.stringify(args)}`);
     assert.ok(frames.some((f) => f.dark > 0 && f.std > 1), 'the start screen reached the window');
+  }
+});
+
+test('the page the reader resumes at is drawn natively before the page is up, in the same place, and gives way to it', async () => {
+  const path = join(dir, 'bars.pdf');
+  const data = mkdtempSync(join(tmpdir(), 'driftleaf-launch-data-'));
+  try {
+    mkdirSync(join(data, 'com.tamsel.app'));
+    writeFileSync(join(data, 'com.tamsel.app', 'data.json'), JSON.stringify({
+      progress: { [`bars.pdf|${statSync(path).size}`]: { page: 3, zoom: 1 } }, recents: [], settings: {},
+    }));
+    const { frames, result } = await launchWatched([path], async (host) => {
+      await documentsShown(host);
+      // When the page's own view went up, in the watcher's clock.
+      const shownAt = await host.run(() => performance.timeOrigin + performance.getEntriesByName('document-shown')[0].startTime);
+      const atThree = await eventually(async () => (await host.run(async () => (await import('./core/state.js')).state.currentPage)) === 3, 10000);
+      await sleep(800);
+      const turnedAt = Date.now();
+      await host.pressKey('\uE014');
+      return { shownAt, atThree, turnedAt };
+    }, { XDG_DATA_HOME: data });
+    assert.ok(result.atThree, 'the page resumed at page 3');
+    const before = frames.filter((f) => f.at < result.turnedAt && f.dark > 0 && f.std > 1);
+    const after = frames.filter((f) => f.at > result.turnedAt && f.dark > 0 && f.std > 1);
+    assert.ok(before.length && after.length, JSON.stringify(frames));
+    const three = before[before.length - 1].dark;
+    const four = after[after.length - 1].dark;
+    assert.ok(four > three * 1.2, `the turn to page 4 reached the screen: ${three} then ${four} dark pixels`);
+    // From its first picture on, the window showed page 3 where the page
+    // shows it (within antialiasing), and did so before the page's own view.
+    for (const f of before) assert.ok(Math.abs(f.dark - three) < three * 0.03, `page 3 only: ${f.dark} against ${three}`);
+    assert.ok(before[0].at < result.shownAt, `drawn at ${before[0].at}, the page's view at ${result.shownAt}`);
+  } finally {
+    rmSync(data, { recursive: true, force: true });
   }
 });

@@ -40,7 +40,7 @@ test('the package holds the reader, its extension and its desktop integration', 
   const field = (name) => execFileSync('dpkg-deb', ['-f', deb, name], { encoding: 'utf8' }).trim();
   assert.equal(field('Version'), VERSION);
   // Libraries found by dpkg-shlibdeps, plus what the reader needs without linking it.
-  for (const dep of ['libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libglib2.0-0', 'hicolor-icon-theme']) {
+  for (const dep of ['libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libglib2.0-0', 'libpoppler-glib8', 'hicolor-icon-theme']) {
     assert.match(field('Depends'), new RegExp(`(^|, )${dep.replace(/[.+]/g, '\\$&')}( |,|$)`), `depends on ${dep}`);
   }
 });

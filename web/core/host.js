@@ -89,6 +89,9 @@ export const maximize = () => call('window:maximize');
 export const unmaximize = () => call('window:unmaximize');
 export const showWindow = () => call('window:show');
 export const focusWindow = () => call('window:set-focus');
+// Tells the host that the page now paints its first view; the host drops
+// whatever it drew in its place while the page started.
+export const firstViewShown = () => call('window:first-view-shown');
 
 // A position in physical pixels, as setPosition takes it.
 export function physicalPosition(x, y) {

@@ -264,6 +264,16 @@ export function settleStartScreen() {
   if (!$('startScreen').classList.contains('closed')) document.body.classList.remove('start-pending');
 }
 
+// Once the reader's first view (a document or the start screen) is painted,
+// tells the host, which drew the launch document natively until then.
+export function announceFirstView() {
+  if (!host.isHosted) return;
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    // Not fatal: the host drops its own view after a while anyway.
+    host.firstViewShown().catch((err) => console.warn('first view not announced', err));
+  }));
+}
+
 // ---- launch queue: paths handed over before start-up has finished wait here
 
 let launchReady = false;
