@@ -14,6 +14,7 @@
 #include "lib/launch_pdf.h"
 #include "lib/os_error.h"
 #include "lib/pdf_file.h"
+#include "lib/pdf_read_grant.h"
 #include "lib/pdf_test.h"
 
 namespace driftleaf {
@@ -86,11 +87,9 @@ Outcome<Bytes> read_pdf_bytes(const std::string& path) {
 }
 
 Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len) {
-  if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
-  if (len == 0 || len > config::kMaxChunkLen) return Failure{std::string(kBadChunkLength)};
-  auto file = open_pdf_for_reading(path);
-  if (const Failure* failure = failure_of(file)) return *failure;
-  return std::get<PdfFile>(file).read_range(offset, len);
+  const auto grant = grant_pdf_read(path, offset, len);
+  if (const Failure* failure = failure_of(grant)) return *failure;
+  return std::get<PdfReadGrant>(grant).file.read_range(offset, len);
 }
 
 std::optional<std::string> take_launch_pdf(LaunchPdf& launch_pdf) { return launch_pdf.take(); }

@@ -29,9 +29,11 @@ Outcome<PdfReadGrant> grant_pdf_read(std::string_view args_json) {
   if (!args.is_object()) return Failure{"arguments of `" + std::string(kCommand) + "` must be a JSON object"};
   if (const auto checked = check_args(args, kCommand, kChunkArgs); failure_of(checked)) return *failure_of(checked);
 
-  const std::string path = args["path"].get<std::string>();
-  const std::uint64_t offset = args["offset"].get<std::uint64_t>();
-  const std::uint64_t len = args["len"].get<std::uint64_t>();
+  return grant_pdf_read(args["path"].get<std::string>(), args["offset"].get<std::uint64_t>(),
+                        args["len"].get<std::uint64_t>());
+}
+
+Outcome<PdfReadGrant> grant_pdf_read(const std::string& path, std::uint64_t offset, std::uint64_t len) {
   if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
   if (len == 0 || len > config::kMaxChunkLen) return Failure{std::string(kBadChunkLength)};
   // As a read there would: no offset lies beyond the largest file offset.

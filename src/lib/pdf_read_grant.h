@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "lib/outcome.h"
@@ -17,9 +18,12 @@ struct PdfReadGrant {
   std::uint64_t count = 0;  // what the file holds of the range now: 0 at or past its end
 };
 
-// `args_json`: read_pdf_chunk's JSON arguments {path, offset, len}. Errors
-// are read_pdf_chunk's texts ("not a pdf file", "bad chunk length", argument
-// texts, OS error texts).
+// The checks of read_pdf_chunk, which reads through the grant too. Errors
+// are its texts ("not a pdf file", "bad chunk length", OS error texts).
+Outcome<PdfReadGrant> grant_pdf_read(const std::string& path, std::uint64_t offset, std::uint64_t len);
+
+// The same from read_pdf_chunk's JSON arguments {path, offset, len}, with
+// its argument texts for arguments of the wrong shape.
 Outcome<PdfReadGrant> grant_pdf_read(std::string_view args_json);
 
 }  // namespace driftleaf
