@@ -7,7 +7,6 @@
 #include <chrono>
 #include <system_error>
 
-#include "lib/app_config.h"
 #include "lib/data_file.h"
 #include "lib/data_path.h"
 #include "lib/error_texts.h"

@@ -1,5 +1,6 @@
 #include "shell/launch_preview.h"
 
+#include <malloc.h>
 #include <poppler.h>
 #include <sys/stat.h>
 
@@ -29,6 +30,9 @@ struct Preview {
   ~Preview() {
     if (picture) cairo_surface_destroy(picture);
     if (page) g_object_unref(page);
+    // The engine's many small allocations are gone for good: give the
+    // memory back rather than keep it for the rest of the session.
+    malloc_trim(0);
   }
 };
 using PreviewPtr = std::shared_ptr<Preview>;
