@@ -1,10 +1,15 @@
 // A loopback page server for the host benchmarks. The program under test
 // runs in development mode (DRIFTLEAF_DEV_SERVER=1), which loads its page
 // from http://127.0.0.1:8123/web/; the page reports its figures back with
-// POST /result. Also serves /bare.html for the bare WebKitGTK window.
+// POST /result. Also serves /bare.html for the bare WebKitGTK window, and the
+// reader's own modules under /web/ (e.g. /web/core/file-bytes.js).
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { dirname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 export const DEV_PORT = 8123;
+const WEB = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'web');
 
 // `page` is the module source the /web/ page runs. Resolves with
 // {server, nextResult()} where nextResult() waits for the next POST /result.
@@ -22,6 +27,12 @@ export function startBenchServer(page) {
         const value = JSON.parse(body);
         if (waiting.length) waiting.shift()(value); else results.push(value);
       });
+      return;
+    }
+    const module = /^\/web\/([\w/-]+\.js)$/.exec(req.url);
+    if (module && !normalize(module[1]).startsWith('..')) {
+      res.writeHead(200, { 'content-type': 'text/javascript', 'cache-control': 'no-store' });
+      res.end(readFileSync(join(WEB, module[1])));
       return;
     }
     if (req.url.startsWith('/web/') || req.url === '/bare.html') {

@@ -38,6 +38,7 @@ function catMiBps() {
 
 const PAGE = `
 try {
+const { readPdfThroughHost } = await import('/web/core/file-bytes.js');
 const path = ${JSON.stringify(file)};
 const SIZE = ${FILE_SIZE};
 const timed = async (fn) => { const t = performance.now(); await fn(); return performance.now() - t; };
@@ -46,9 +47,9 @@ let checksum = 0;
 for (let round = 0; round < 5; round++) {
   rounds.fill.push(await timed(async () => { checksum ^= new Uint8Array(SIZE).fill(round + 1)[SIZE - 1]; }));
   rounds.whole.push(await timed(async () => {
-    const buf = await window.__DRIFTLEAF__.readPdfFile(path, SIZE);
-    if (!(buf instanceof ArrayBuffer) || buf.byteLength !== SIZE) throw new Error('whole read gave ' + buf?.byteLength);
-    checksum ^= new Uint8Array(buf)[SIZE - 1];
+    const bytes = await readPdfThroughHost(path, SIZE);
+    if (bytes.byteLength !== SIZE) throw new Error('whole read gave ' + bytes.byteLength);
+    checksum ^= bytes[SIZE - 1];
   }));
   rounds.pieces.push(await timed(async () => {
     const out = new Uint8Array(SIZE);
@@ -85,7 +86,7 @@ try {
   const share = (ms) => `${(100 * Math.min(...r.rounds.fill) / Math.min(...ms)).toFixed(0)} % (best), ${(100 * median(r.rounds.fill) / median(ms)).toFixed(0)} % (median) of the fill`;
   console.log(`${FILE_SIZE / MIB} MiB reaching the page, five rounds`);
   console.log(line('page fills a fresh buffer', r.rounds.fill));
-  console.log(`${line('whole document (readPdfFile: host-opened descriptor, pieces into place)', r.rounds.whole)}: ${share(r.rounds.whole)}`);
+  console.log(`${line('whole document (readPdfThroughHost: host-opened descriptor, pieces read into two buffers and copied into place)', r.rounds.whole)}: ${share(r.rounds.whole)}`);
   console.log(`${line(`${PIECE / MIB} MiB read_pdf_chunk pieces copied into one buffer`, r.rounds.pieces)}: ${share(r.rounds.pieces)}`);
   console.log(`  cat from page cache: ${cat.toFixed(0)} MiB/s`);
 } catch (err) {

@@ -36,40 +36,19 @@
     return Promise.resolve(pending).catch((e) => { throw errorText(e); });
   }
 
-  // Resolves with an ArrayBuffer holding a PDF's first `len` bytes (its
-  // size); rejects with the error text, also when the file ends earlier.
-  // Pieces are read, one ahead, into two buffers the reads reuse, and copied
-  // into the result: it is the only large buffer touched, and it stays free
-  // to be handed to the engine's worker.
-  const PIECE = 16 * 1024 * 1024;
-  async function readPdfFile(path, len) {
-    const total = Number(len);
-    const staging = [new ArrayBuffer(Math.min(PIECE, total)), new ArrayBuffer(Math.min(PIECE, total))];
-    const readPiece = (offset, slot) =>
-      Promise.resolve(read(JSON.stringify({ path, offset, len: Math.min(PIECE, total - offset) }), staging[slot]));
-    let pending = null;
+  // Reads up to `len` bytes of a PDF from `offset` into the start of
+  // `buffer` (an ArrayBuffer), off the page's thread from a file the host
+  // opened; resolves with the count (0 at the end of the file), rejects with
+  // the error text. The buffer is pinned from then on: it can no longer be
+  // handed to a worker.
+  function readPdfPiece(path, offset, len, buffer) {
+    let pending;
     try {
-      const out = new Uint8Array(total);
-      let offset = 0;
-      let slot = 0;
-      pending = total > 0 ? readPiece(0, 0) : null;
-      while (offset < total) {
-        const got = await pending;
-        pending = null;
-        if (!(got > 0)) throw `the file ended at byte ${offset}, before its size`;
-        const next = offset + got;
-        if (next < total) pending = readPiece(next, 1 - slot);
-        out.set(new Uint8Array(staging[slot], 0, got), offset);
-        offset = next;
-        slot = 1 - slot;
-      }
-      return out.buffer;
+      pending = read(JSON.stringify({ path, offset, len }), buffer);
     } catch (e) {
-      // A read still running writes only into its own buffer: let it finish
-      // unobserved.
-      if (pending) pending.catch(() => {});
-      throw errorText(e);
+      return Promise.reject(`arguments of read_pdf_chunk are not JSON: ${errorText(e)}`);
     }
+    return Promise.resolve(pending).catch((e) => { throw errorText(e); });
   }
 
   // Subscribes fn(payload) to a host event; returns the unsubscribe function.
@@ -128,7 +107,7 @@
     });
   }
 
-  const bridge = Object.freeze({ invoke, listen, readPdfFile });
+  const bridge = Object.freeze({ invoke, listen, readPdfPiece });
   Object.defineProperty(window, '__DRIFTLEAF__', { value: bridge, enumerable: false, configurable: false, writable: false });
   Object.defineProperty(window, '__DRIFTLEAF_EMIT__', { value: emit, enumerable: false, configurable: false, writable: false });
 })();

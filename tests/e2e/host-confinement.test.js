@@ -45,7 +45,7 @@ function tryEveryRoute(path) {
       size: await settle(bridge.invoke('pdf_file_size', { path: p })),
       chunk: await settle(bridge.invoke('read_pdf_chunk', { path: p, offset: 0, len: 64 })),
       bytes: await settle(bridge.invoke('read_pdf_bytes', { path: p }).then((a) => ({ length: a.length }))),
-      whole: await settle(bridge.readPdfFile(p, 10)),
+      piece: await settle(bridge.readPdfPiece(p, 0, 10, new ArrayBuffer(10))),
       localFile: await viaFetch(`driftleaf-file://localhost/${encodeURIComponent(p)}`),
       fileUrl: await viaFetch(`file://${p}`),
     };
@@ -57,7 +57,7 @@ test('a file that holds no PDF is unreadable on every route, and opening it says
     size: 'err not a pdf file',
     chunk: 'err not a pdf file',
     bytes: 'err not a pdf file',
-    whole: 'err not a pdf file',
+    piece: 'err not a pdf file',
     localFile: 'status 415 not a pdf file',
     fileUrl: 'refused TypeError',
   });
@@ -74,7 +74,7 @@ test('a PDF the user did not hand over is read only through the host, by its che
   // Reading a PDF by path stays the host's contract (recent documents are
   // read again in later runs); only a PDF is ever served.
   assert.equal(got.chunk, 'bytes 64');
-  assert.equal(got.whole, 'bytes 10');
+  assert.equal(got.piece, 'ok 10');
 });
 
 test('only the main frame of the reader page gets the bridge', async () => {

@@ -104,6 +104,16 @@ test('piecewise read: pieces, short reads and an early end', async () => {
   assert.deepEqual(await readInPieces(0, empty.read, 16), new Uint8Array(0));
   assert.equal(empty.calls.length, 0);
 
+  // A reader that reuses one buffer per slot, the next read already on its
+  // way: every piece must be in place before its buffer is read into again.
+  const staging = [new Uint8Array(16), new Uint8Array(16)];
+  const staged = async (offset, len, slot) => {
+    const n = Math.min(len, source.length - offset);
+    staging[slot].set(source.subarray(offset, offset + n));
+    return staging[slot].subarray(0, n);
+  };
+  assert.deepEqual(await readInPieces(45, staged, 16), source);
+
   // The file is shorter at read time than its size said.
   const truncated = fakeReader(source.slice(0, 20));
   await assert.rejects(readInPieces(45, truncated.read, 16), /read_pdf_chunk: empty read at 20/);

@@ -7,32 +7,51 @@ export const MIB = 1048576;
 export const INLINE_OPEN_MAX = 64 * MIB;  // largest read through the local-file URL
 export const PDF_CHUNK_SIZE = 16 * MIB;   // one piece of a piecewise read
 
-// Reads sizeBytes bytes in pieces of at most chunkSize, one after another,
-// through readPiece(offset, len) -> ArrayBuffer | Uint8Array. A short piece
-// is followed by the next read from where it ended; an empty piece means the
+// Reads sizeBytes bytes in pieces of at most chunkSize through
+// readPiece(offset, len, slot) -> ArrayBuffer | Uint8Array. The next piece
+// is asked for while the last one is copied into place; `slot` (0 or 1)
+// alternates, so a reader may reuse one buffer per slot. A short piece is
+// followed by the next read from where it ended; an empty piece means the
 // file ended early and fails the read.
 export async function readInPieces(sizeBytes, readPiece, chunkSize = PDF_CHUNK_SIZE) {
   const out = new Uint8Array(sizeBytes);
+  const request = (offset, slot) => readPiece(offset, Math.min(chunkSize, sizeBytes - offset), slot);
   let offset = 0;
-  while (offset < sizeBytes) {
-    const len = Math.min(chunkSize, sizeBytes - offset);
-    const piece = await readPiece(offset, len);
-    const bytes = piece instanceof Uint8Array ? piece : new Uint8Array(piece ?? 0);
-    if (bytes.byteLength === 0) throw new Error(`read_pdf_chunk: empty read at ${offset}`);
-    // A piece longer than asked (a file that grew) must not run past the end.
-    const take = Math.min(bytes.byteLength, sizeBytes - offset);
-    out.set(take === bytes.byteLength ? bytes : bytes.subarray(0, take), offset);
-    offset += take;
+  let slot = 0;
+  let pending = sizeBytes > 0 ? request(0, slot) : null;
+  try {
+    while (offset < sizeBytes) {
+      const piece = await pending;
+      pending = null;
+      const bytes = piece instanceof Uint8Array ? piece : new Uint8Array(piece ?? 0);
+      if (bytes.byteLength === 0) throw new Error(`read_pdf_chunk: empty read at ${offset}`);
+      // A piece longer than asked (a file that grew) must not run past the end.
+      const take = Math.min(bytes.byteLength, sizeBytes - offset);
+      const next = offset + take;
+      if (next < sizeBytes) pending = request(next, 1 - slot);
+      out.set(take === bytes.byteLength ? bytes : bytes.subarray(0, take), offset);
+      offset = next;
+      slot = 1 - slot;
+    }
+  } catch (err) {
+    // A read still on its way writes only into its own buffer: it may end
+    // unobserved.
+    pending?.catch(() => {});
+    throw err;
   }
   return out;
 }
 
-// Reads a file through the host: through the bridge's whole-document read
-// where it has one (pieces read off the page's thread straight into their
-// place), else in 16 MiB read_pdf_chunk pieces.
-export async function readPdfBytesChunked(path, sizeBytes) {
-  if (host.readsWholeFiles) return new Uint8Array(await host.readPdfFile(path, sizeBytes));
-  return readInPieces(sizeBytes, (offset, len) => host.readPdfChunk(path, offset, len));
+// Reads a file through the host in 16 MiB pieces. Where the bridge reads
+// into the page's buffers, each piece lands in one of two reused buffers
+// and is copied into place: a buffer the bridge read into is pinned, and
+// the document's own buffer must stay free to be handed to the engine's
+// worker. Otherwise each piece is a read_pdf_chunk answer of its own.
+export function readPdfThroughHost(path, sizeBytes) {
+  if (!host.readsIntoBuffers) return readInPieces(sizeBytes, (offset, len) => host.readPdfChunk(path, offset, len));
+  const staging = [0, 1].map(() => new ArrayBuffer(Math.min(PDF_CHUNK_SIZE, sizeBytes)));
+  return readInPieces(sizeBytes, async (offset, len, slot) =>
+    new Uint8Array(staging[slot], 0, await host.readPdfPiece(path, offset, len, staging[slot])));
 }
 
 // Reads a whole file of sizeBytes bytes (at most the largest document size).
@@ -46,5 +65,5 @@ export async function loadPdfBytes(path, sizeBytes) {
       console.warn('asset fetch failed, fallback to chunked read', err);
     }
   }
-  return readPdfBytesChunked(path, sizeBytes);
+  return readPdfThroughHost(path, sizeBytes);
 }

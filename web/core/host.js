@@ -50,15 +50,15 @@ export const readPdfBytes = (path) => call('read_pdf_bytes', { path });
 // Resolves with an ArrayBuffer of at most `len` bytes (0 at or past the end).
 export const readPdfChunk = (path, offset, len) => call('read_pdf_chunk', { path, offset, len });
 
-// Whether the bridge reads whole documents (readPdfFile).
-export const readsWholeFiles = isHosted && typeof bridge.readPdfFile === 'function';
-// Resolves with an ArrayBuffer of the PDF's first `len` bytes (its size),
-// read off the page's thread into one buffer; rejects with the error text,
-// also when the file turns out shorter ("not a pdf file" for a file the host
-// would not read).
-export function readPdfFile(path, len) {
-  if (!readsWholeFiles) return Promise.reject(HOST_UNAVAILABLE);
-  return bridge.readPdfFile(path, len);
+// Whether the bridge reads into the page's own buffers (readPdfPiece).
+export const readsIntoBuffers = isHosted && typeof bridge.readPdfPiece === 'function';
+// Reads up to `len` bytes of a PDF from `offset` into the start of `buffer`
+// (an ArrayBuffer, pinned from then on: it cannot be handed to a worker),
+// off the page's thread; resolves with the count read (0 at the end of the
+// file), rejects with read_pdf_chunk's error texts.
+export function readPdfPiece(path, offset, len, buffer) {
+  if (!readsIntoBuffers) return Promise.reject(HOST_UNAVAILABLE);
+  return bridge.readPdfPiece(path, offset, len, buffer);
 }
 
 // ---- local files
