@@ -6,23 +6,17 @@
 #include <vector>
 
 #include "lib/first_view_plan.h"
+#include "shell/paper.h"
 
 namespace driftleaf::shell {
 
 namespace {
 
-// The reader's colours and shadow, as its style sheet gives them.
-struct Rgb {
-  double r, g, b;
-};
-constexpr Rgb kPaper{0xf4 / 255.0, 0xec / 255.0, 0xd8 / 255.0};
-constexpr Rgb kPaperDeep{0xea / 255.0, 0xdf / 255.0, 0xc4 / 255.0};
-constexpr double kPaperStop = 0.55;
-
+// The page's shadow, as the style sheet gives it.
 struct ShadowPart {
   double offset_y, blur, alpha;
 };
-constexpr Rgb kShadow{90 / 255.0, 70 / 255.0, 40 / 255.0};
+constexpr PaperRgb kShadow{90 / 255.0, 70 / 255.0, 40 / 255.0};
 constexpr ShadowPart kShadowParts[] = {{6, 24, 0.28}, {2, 6, 0.18}};
 constexpr double kShadowPad = 48;
 

@@ -11,6 +11,7 @@
 #include "shell/launch_preview.h"
 #include "shell/local_file_scheme.h"
 #include "shell/navigation_policy.h"
+#include "shell/paper.h"
 #include "shell/web_extension_dir.h"
 #include "shell/web_sandbox.h"
 
@@ -62,6 +63,17 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
   return TRUE;  // the reader has no native context menu (its entries would navigate away)
 }
 
+// The window's own background, seen before the web view first draws.
+void paint_window_paper(GtkWidget* window) {
+  g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
+  g_autofree char* rule = g_strdup_printf("window { background-color: rgb(%d, %d, %d); }",
+                                          static_cast<int>(kPaper.r * 255 + 0.5), static_cast<int>(kPaper.g * 255 + 0.5),
+                                          static_cast<int>(kPaper.b * 255 + 0.5));
+  gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 }  // namespace
 
 GtkWindow* create_main_window(HostContext& host, GError** error) {
@@ -91,6 +103,10 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
     return nullptr;
   }
   auto* view = WEBKIT_WEB_VIEW(view_widget);
+  // Paper from the window's first frame on, not a white window until the
+  // page paints.
+  const GdkRGBA paper{kPaper.r, kPaper.g, kPaper.b, 1.0};
+  webkit_web_view_set_background_color(view, &paper);
 
   GtkWidget* window_widget = gtk_application_window_new(host.app);
   auto* window = GTK_WINDOW(window_widget);
@@ -105,6 +121,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   gtk_window_set_resizable(window, TRUE);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
   set_window_icons(window);
+  paint_window_paper(window_widget);
   gtk_container_add(GTK_CONTAINER(window), stage_with_preview_layer(view_widget));
 
   host.window = window;
