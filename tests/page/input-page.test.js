@@ -130,7 +130,7 @@ test('clicks in the outer tenths turn; elsewhere nothing turns', async () => {
       [W * 0.05, 2],
       [W * 0.095, 2],
       [W * 0.2, 3],
-      [W / 2, 3], // on the page: the zone request, not a turn
+      [W / 2, 3], // on the page: the part request, not a turn
       [W * 0.8, 3],
       [W * 0.95, 4],
     ];
@@ -291,7 +291,7 @@ test('every action a key row or control names is carried out by some subsystem',
       const { escapeStep } = await import('./input/keymap.js');
       const { hasAction } = await import('./core/actions.js');
       const escapes = [true, false].flatMap((o) => [true, false].flatMap((z) => [true, false]
-        .map((l) => escapeStep({ overlayOpen: o, zoneActive: z, langDialogOpen: l }))));
+        .map((l) => escapeStep({ overlayOpen: o, partActive: z, langDialogOpen: l }))));
       const named = [...SHORTCUT_ROWS, ...CONTROL_BINDINGS].map((row) => row.action).filter(Boolean);
       return [...new Set([...named, ...escapes])].filter((name) => !hasAction(name));
     });

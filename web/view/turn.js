@@ -7,7 +7,7 @@ import { emit } from '../core/events.js';
 import { renderView, prerenderNeighbors } from './render.js';
 import { spreadActive, spreadStart } from './layout.js';
 import {
-  showIndicator, commitPage, clearZone, sizeHostTo, mountView, cleanupZoneDom, hostHasZone,
+  showIndicator, commitPage, clearPart, sizeHostTo, mountView, cleanupPartDom, hostHasPart,
 } from './page-view.js';
 import { turnStyle } from './turn-style.js';
 import { drawCurlFrame, curlRollWidth, curlPosition } from './curl.js';
@@ -73,7 +73,7 @@ export async function turnPage(dir) {
   }
   try {
     const outgoing = pageHost().querySelector('canvas.page-layer.base');
-    clearZone();
+    clearPart();
     commitPage(target);
     if (turnStyle() === 'curl' && outgoing && outgoing !== canvas) {
       await animateCurl(dir, outgoing, canvas);
@@ -122,8 +122,8 @@ function slide(dir, outgoing, canvas) {
       outgoing?.remove();
       canvas.classList.remove(...SLIDE_CLASSES);
       canvas.classList.add('base');
-      // A turn begun in zone zoom leaves the zone's host state behind.
-      if (hostHasZone()) cleanupZoneDom();
+      // A turn begun in part zoom leaves the part's host state behind.
+      if (hostHasPart()) cleanupPartDom();
       // A direct show may have replaced the view meanwhile; size only our own.
       if (canvas.parentNode === host) sizeHostTo(canvas);
     } finally {
