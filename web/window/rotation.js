@@ -7,7 +7,7 @@ import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
 import { clearPart, refit } from '../view/page-view.js';
 import { setFullscreen } from './fullscreen.js';
-import { delay } from './delay.js';
+import { delay } from '../core/delay.js';
 
 // Rotation steps of R and btnRotate.
 export const ROTATION_CYCLE = { 0: 90, 90: 270, 270: 0 };
