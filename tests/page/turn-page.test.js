@@ -251,7 +251,8 @@ test('duration from --turn-ms; the style switch stores, labels and announces', a
     for (const [before, after, label, toast] of cases) {
       const got = await r.page.evaluate(async (b) => {
         const { store } = await import('./core/store.js');
-        const { turnStyle, applyTurnStyleLabel } = await import('./view/turn-style.js');
+        const { turnStyle } = await import('./view/turn.js');
+        const { applyTurnStyleLabel } = await import('./turn-style/turn-style.js');
         if (b === null) delete store.data.settings.turnStyle; else store.data.settings.turnStyle = b;
         applyTurnStyleLabel();
         const styleBefore = turnStyle();

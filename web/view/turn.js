@@ -3,16 +3,21 @@
 // Turns never overlap: while one runs, the latest further request is held
 // and carried out when it ends.
 import { state } from '../core/state.js';
+import { store } from '../core/store.js';
 import { emit } from '../core/events.js';
 import { renderView, prerenderNeighbors } from './render.js';
 import { spreadActive, spreadStart } from './layout.js';
 import {
   showIndicator, commitPage, clearPart, sizeHostTo, mountView, cleanupPartDom, hostHasPart,
 } from './page-view.js';
-import { turnStyle } from './turn-style.js';
 import { drawCurlFrame, curlRollWidth, curlPosition } from './curl.js';
 
 export const DEFAULT_TURN_MS = 300;
+
+// The turn style the settings hold: a paper curl, or a sideways slide.
+export function turnStyle() {
+  return store.setting('turnStyle') === 'curl' ? 'curl' : 'slide';
+}
 // Slack after the slide's transitions before the completion timer ends it.
 const SLIDE_SETTLE_MS = 20;
 // A curl whose animation frames stop coming (hidden window) still ends this
