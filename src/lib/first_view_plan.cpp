@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/reader_values.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,9 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kStageMargin = 48;  // 24 px on each side
-constexpr double kMinZoom = 0.5;
-constexpr double kMaxZoom = 4;
+using values::kStageMargin;
+using values::kZoomMax;
+using values::kZoomMin;
 
 // A stored member read as the page reads it with Number(): numbers, numeric
 // texts and booleans count; anything else is not a number.
@@ -76,7 +78,7 @@ std::optional<FirstView> first_view_for(std::string_view data_text, const std::s
   const double page = as_number(entry ? member(*entry, "page") : nullptr);
   if (std::isfinite(page) && page == std::floor(page) && page >= 1 && page <= num_pages) view.page = static_cast<int>(page);
   const double zoom = as_number(entry ? member(*entry, "zoom") : nullptr);
-  if (std::isfinite(zoom) && zoom != 0) view.zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (std::isfinite(zoom) && zoom != 0) view.zoom = std::clamp(zoom, kZoomMin, kZoomMax);
   if (view.zoom > 1) return std::nullopt;
   return view;
 }

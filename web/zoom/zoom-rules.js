@@ -1,9 +1,9 @@
 // Rules of part zoom and the zoom level: when a part request is refused,
 // which part a request leads to, the size and scale of a part's section,
 // and the zoom steps of the wheel. Pure functions over numbers.
+import { readerValues } from '../core/values.js';
 
-export const MIN_ZOOM = 0.5;
-export const MAX_ZOOM = 4;
+export const { min: MIN_ZOOM, max: MAX_ZOOM } = readerValues.zoom;
 export const WHEEL_STEP = 1.1;
 export const WHEEL_RENDER_DELAY_MS = 160;
 
