@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace driftleaf {
 
@@ -62,7 +61,10 @@ const json* member(const json& object, const std::string& name) {
 }  // namespace
 
 std::string document_key(std::string_view path, unsigned long long size) {
-  return std::filesystem::path(path).filename().string() + "|" + std::to_string(size);
+  const auto cut = path.find_last_of("/\\");
+  std::string name(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  if (name.empty()) name = "document.pdf";
+  return name + "|" + std::to_string(size);
 }
 
 std::optional<FirstView> first_view_for(std::string_view data_text, const std::string& doc_key, int num_pages) {

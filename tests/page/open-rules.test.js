@@ -2,6 +2,7 @@
 // piecewise read.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import {
   MIB, MAX_BYTES, INLINE_OPEN_MAX, PDF_CHUNK_SIZE, readMode, sizeInMb, nameFromPath, nameFromUrl,
   makeDocId, largeFileNotice, restoreView, shouldToastResume, engineFailureKey, hostFailureKey,
@@ -20,16 +21,13 @@ test('size limits and the MB figure', () => {
   assert.equal(largeFileNotice('big.pdf', 200 * MIB), 'big.pdf · 200 MB…');
 });
 
-test('document names and ids', () => {
-  const cases = [
-    ['/home/a/book.pdf', 'book.pdf'],
-    ['C:\\Users\\a\\Book.PDF', 'Book.PDF'],
-    ['/home/a/dir/', 'document.pdf'],
-    ['plain.pdf', 'plain.pdf'],
-  ];
-  for (const [path, name] of cases) assert.equal(nameFromPath(path), name);
+// The host's first view finds a document's progress by the same key: its
+// unit tests read this table too.
+const DOCUMENT_KEYS = JSON.parse(readFileSync(new URL('../support/document-keys.json', import.meta.url), 'utf8'));
+
+test('document names and keys', () => {
+  for (const { path, size, key } of DOCUMENT_KEYS) assert.equal(makeDocId(nameFromPath(path), size), key, path);
   assert.equal(nameFromUrl('http://127.0.0.1:8123/fixtures/a%20b.pdf'), 'a%20b.pdf');
-  assert.equal(makeDocId('book.pdf', 1234), 'book.pdf|1234');
 });
 
 test('restore rules', () => {
