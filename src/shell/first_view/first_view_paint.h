@@ -1,10 +1,11 @@
 // Paints the reader's first view of a document natively: the paper stage,
 // the page's shadow and the page, laid out as the reader page lays them out.
-// Plain cairo and poppler, safe on a worker thread.
+// Plain cairo, safe on a worker thread; the page itself comes drawn.
 #pragma once
 
 #include <cairo.h>
-#include <poppler.h>
+
+#include "lib/first_view_plan.h"
 
 namespace driftleaf::shell {
 
@@ -16,7 +17,9 @@ struct FirstViewPaint {
 };
 
 // A new image surface of the whole stage (device pixels, with its device
-// scale set), or null when cairo could not make one. `page` is only read.
-cairo_surface_t* paint_first_view(PopplerPage* page, const FirstViewPaint& paint);
+// scale set), or null when cairo could not make one. `page_picture` is the
+// page drawn at `rect` in device pixels (rect.width x rect.height times the
+// scale); its device scale is set here.
+cairo_surface_t* paint_first_view(cairo_surface_t* page_picture, const StageRect& rect, const FirstViewPaint& paint);
 
 }  // namespace driftleaf::shell
