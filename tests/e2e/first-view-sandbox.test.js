@@ -25,42 +25,57 @@ after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
 
 const read = (fn) => { try { return fn(); } catch { return null; } };  // processes come and go
 
-// Polls the program's processes every 15 ms: which of them hold `path` open
-// (with their namespaces), and whether any maps poppler. stop() returns
+// Polls the processes every 15 ms: which hold `path` open (with their
+// namespaces), which map poppler, and whose child each is. stop(root) returns
+// what was seen of `root` and its descendants:
 // {holders: [{comm, ns}], helpers: count, popplerIn: [comm]}.
 function watchProcesses(path) {
-  const holders = new Map();
-  const helpers = new Set();
-  const popplerIn = new Set();
+  const seen = new Map();  // pid -> {comm, ppid, holds, ns, poppler}
   const tick = () => {
     for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
       const comm = read(() => readFileSync(`/proc/${pid}/comm`, 'utf8').trim());
       if (!comm || !WATCHED.test(comm)) continue;
-      if (comm.startsWith('driftleaf-first')) helpers.add(pid);
-      if (read(() => readFileSync(`/proc/${pid}/maps`, 'utf8'))?.includes('libpoppler')) popplerIn.add(comm);
+      const ppid = read(() => readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')[1]);
+      const entry = seen.get(pid) ?? { comm, ppid, holds: false, ns: null, poppler: false };
+      if (read(() => readFileSync(`/proc/${pid}/maps`, 'utf8'))?.includes('libpoppler')) entry.poppler = true;
       const fds = read(() => readdirSync(`/proc/${pid}/fd`)) ?? [];
       if (fds.some((fd) => read(() => readlinkSync(`/proc/${pid}/fd/${fd}`)) === path)) {
-        holders.set(pid, { comm, ns: NAMESPACES.map((n) => read(() => readlinkSync(`/proc/${pid}/ns/${n}`))) });
+        entry.holds = true;
+        entry.ns = NAMESPACES.map((n) => read(() => readlinkSync(`/proc/${pid}/ns/${n}`)));
       }
+      seen.set(pid, entry);
     }
   };
   const timer = setInterval(tick, 15);
-  return () => {
+  return (root) => {
     clearInterval(timer);
     tick();
-    return { holders: [...holders.values()], helpers: helpers.size, popplerIn: [...popplerIn] };
+    const ours = new Set([String(root)]);
+    for (let grew = true; grew;) {
+      grew = false;
+      for (const [pid, e] of seen) if (!ours.has(pid) && ours.has(e.ppid)) { ours.add(pid); grew = true; }
+    }
+    const tree = [...seen].filter(([pid]) => ours.has(pid)).map(([, e]) => e);
+    return {
+      holders: tree.filter((e) => e.holds).map(({ comm, ns }) => ({ comm, ns })),
+      helpers: tree.filter((e) => e.comm.startsWith('driftleaf-first')).length,
+      popplerIn: tree.filter((e) => e.poppler).map((e) => e.comm),
+    };
   };
 }
 
 async function launchWatched(bin) {
   const stop = watchProcesses(pdf);
   const host = await startHost({ args: [pdf], bin });
+  let root;
   try {
     await documentsShown(host);
+    root = host.pid;
   } finally {
     await host.close();
   }
-  return stop();
+  assert.ok(root, 'the program\'s process was known');
+  return stop(root);
 }
 
 test('the launch PDF is parsed only in the helper\'s sandbox, never in the host', async () => {
