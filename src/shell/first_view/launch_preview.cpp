@@ -149,9 +149,13 @@ void paint_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
 }
 
 FirstViewPaint wanted_paint(const Preview& preview) {
+  // A new area covers its overlay: asking for the overlay's size before the
+  // area is laid out saves the helper a frame.
+  GtkWidget* sized = preview.area;
+  if (gtk_widget_get_allocated_width(sized) < 2 && gtk_widget_get_parent(sized)) sized = gtk_widget_get_parent(sized);
   FirstViewPaint paint;
-  paint.stage_width = gtk_widget_get_allocated_width(preview.area);
-  paint.stage_height = gtk_widget_get_allocated_height(preview.area);
+  paint.stage_width = gtk_widget_get_allocated_width(sized);
+  paint.stage_height = gtk_widget_get_allocated_height(sized);
   paint.scale = gtk_widget_get_scale_factor(preview.area);
   paint.zoom = preview.zoom;
   return paint;
