@@ -1,5 +1,6 @@
 #include "shell/first_view/helper_launch.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -49,25 +50,30 @@ std::string first_view_helper_program() {
   return {};
 }
 
-GSubprocess* start_first_view_helper(int document_fd, int page) {
+GSubprocess* start_first_view_helper(int document_fd, int page, int* requests) {
+  *requests = -1;
   const std::string helper = first_view_helper_program();
-  if (helper.empty() || !g_file_test(compat::kBubblewrapPath, G_FILE_TEST_IS_EXECUTABLE)) {
+  int ends[2] = {-1, -1};
+  if (helper.empty() || !g_file_test(compat::kBubblewrapPath, G_FILE_TEST_IS_EXECUTABLE) ||
+      socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     close(document_fd);
     return nullptr;
   }
-  g_autoptr(GSubprocessLauncher) launcher =
-      g_subprocess_launcher_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE |
-                                                              G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                                                              G_SUBPROCESS_FLAGS_STDERR_SILENCE));
+  g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE));
   const char* no_environment[] = {nullptr};
   g_subprocess_launcher_set_environ(launcher, const_cast<char**>(no_environment));
   g_subprocess_launcher_take_fd(launcher, document_fd, kDocumentFd);
+  g_subprocess_launcher_take_stdin_fd(launcher, ends[1]);
   const auto args = sandbox_argv(helper, page);
   std::vector<const char*> argv;
   for (const auto& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
   g_autoptr(GError) error = nullptr;  // no bubblewrap that runs: no native view, said nowhere else
-  return g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+  GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+  if (process) *requests = ends[0];
+  else close(ends[0]);
+  return process;
 }
 
 }  // namespace driftleaf::shell

@@ -16,9 +16,12 @@ namespace driftleaf::shell {
 std::string first_view_helper_program();
 
 // The helper, started for `document_fd` (taken: closed here in every case)
-// at stored page `page`, with pipes on its input and output. Null when
-// bubblewrap or the helper is missing or cannot be started: then nothing
-// draws the first view. Safe on any thread; does not wait for the helper.
-GSubprocess* start_first_view_helper(int document_fd, int page);
+// at stored page `page`, with a pipe on its output. Its input is a socket
+// whose other end goes into `requests` (the caller closes it; closing ends
+// the helper): sent to with MSG_NOSIGNAL, a helper that has died costs the
+// host no SIGPIPE. Null when bubblewrap or the helper is missing or cannot
+// be started: then nothing draws the first view. Safe on any thread; does
+// not wait for the helper.
+GSubprocess* start_first_view_helper(int document_fd, int page, int* requests);
 
 }  // namespace driftleaf::shell

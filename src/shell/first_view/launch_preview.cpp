@@ -1,6 +1,8 @@
 #include "shell/first_view/launch_preview.h"
 
 #include <malloc.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <limits>
 #include <memory>
@@ -29,6 +31,7 @@ struct Preview {
   HostContext* host = nullptr;
   GtkWidget* area = nullptr;           // the drawing area while it lives (weak)
   GSubprocess* helper = nullptr;       // owned
+  int requests = -1;                   // owned: the helper's input
   GCancellable* cancel = g_cancellable_new();
   double zoom = 1;
   FirstViewHello hello;                // the page's size, once it has come
@@ -53,6 +56,7 @@ struct Preview {
     if (deadline) g_source_remove(deadline);
     stop();
     if (helper) g_object_unref(helper);
+    if (requests >= 0) close(requests);
     g_object_unref(cancel);
     if (incoming) cairo_surface_destroy(incoming);
     if (picture) cairo_surface_destroy(picture);
@@ -107,9 +111,11 @@ std::string read_data_text() {
 
 struct Started {
   GSubprocess* helper = nullptr;  // owned
+  int requests = -1;              // owned
   double zoom = 1;
   ~Started() {
     if (helper) g_object_unref(helper);
+    if (requests >= 0) close(requests);
   }
 };
 
@@ -125,12 +131,13 @@ void start_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
   auto& pdf = std::get<PdfFile>(file);
   // The helper learns the page count; a stored page past it is page 1 there.
   const auto view = first_view_for(read_data_text(), document_key(*path, pdf.size()), std::numeric_limits<int>::max());
-  GSubprocess* helper = view ? start_first_view_helper(pdf.release(), view->page) : nullptr;
+  int requests = -1;
+  GSubprocess* helper = view ? start_first_view_helper(pdf.release(), view->page, &requests) : nullptr;
   if (!helper) {
     g_task_return_pointer(task, nullptr, nullptr);
     return;
   }
-  g_task_return_pointer(task, new Started{helper, view->zoom}, nullptr);
+  g_task_return_pointer(task, new Started{helper, requests, view->zoom}, nullptr);
 }
 
 // ---- painting
@@ -227,12 +234,6 @@ void on_header(GObject* stream, GAsyncResult* result, gpointer data) {
                                 preview.cancel, on_pixels, holder.release());
 }
 
-void on_request_sent(GObject* stream, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
-  // A helper that is gone fails the read of its answer too: nothing to add.
-  g_output_stream_write_all_finish(G_OUTPUT_STREAM(stream), result, nullptr, nullptr);
-}
-
 void paint_if_needed(const PreviewPtr& preview) {
   if (!preview->area || preview->painting || g_cancellable_is_cancelled(preview->cancel)) return;
   const FirstViewPaint want = wanted_paint(*preview);
@@ -246,13 +247,16 @@ void paint_if_needed(const PreviewPtr& preview) {
   request.height = static_cast<std::uint32_t>(rect.height * scale);
   request.scale = rect.scale * scale;
   if (!request_is_sound(request)) return;
+  // One request out at a time, far smaller than the socket's buffer: it
+  // goes at once, never waiting.
+  if (send(preview->requests, &request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) != sizeof request) {
+    preview->stop();  // the helper has gone
+    return;
+  }
   preview->painting = true;
   preview->want = want;
   preview->rect = rect;
   preview->request = request;
-  g_output_stream_write_all_async(g_subprocess_get_stdin_pipe(preview->helper), &preview->request,
-                                  sizeof preview->request, G_PRIORITY_DEFAULT, preview->cancel, on_request_sent,
-                                  hold(preview));
   g_input_stream_read_all_async(from_helper(*preview), &preview->header, sizeof preview->header, G_PRIORITY_DEFAULT,
                                 preview->cancel, on_header, hold(preview));
   await_answer(*preview);
@@ -317,6 +321,7 @@ void on_started(GObject*, GAsyncResult* result, gpointer data) {
   auto preview = std::make_shared<Preview>();
   preview->host = &host;
   preview->helper = std::exchange(started->helper, nullptr);
+  preview->requests = std::exchange(started->requests, -1);
   preview->zoom = started->zoom;
   g_input_stream_read_all_async(from_helper(*preview), &preview->hello, sizeof preview->hello, G_PRIORITY_DEFAULT,
                                 preview->cancel, on_hello, hold(preview));
