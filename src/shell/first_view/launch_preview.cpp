@@ -44,7 +44,9 @@ struct Preview {
   PictureHeader header;
   FirstViewPaint want;
   StageRect rect;
-  cairo_surface_t* incoming = nullptr;  // owned
+  cairo_surface_t* incoming = nullptr;  // owned: the page's pixels
+  bool page_ready = false;              // all of them have come
+  cairo_surface_t* stage = nullptr;     // owned: the stage it goes on
 
   // Ends the helper (and every read from it) for good.
   void stop() {
@@ -59,6 +61,7 @@ struct Preview {
     if (requests >= 0) close(requests);
     g_object_unref(cancel);
     if (incoming) cairo_surface_destroy(incoming);
+    if (stage) cairo_surface_destroy(stage);
     if (picture) cairo_surface_destroy(picture);
     // The pictures' memory is gone for good: give it back rather than keep
     // it for the rest of the session.
@@ -140,19 +143,16 @@ void start_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
   g_task_return_pointer(task, new Started{helper, requests, view->zoom}, nullptr);
 }
 
-// ---- painting
+// ---- painting: the stage on a worker thread while the helper draws the page
 
-struct PaintJob {
-  cairo_surface_t* page_picture;  // owned
+struct StageJob {
   StageRect rect;
   FirstViewPaint paint;
-  ~PaintJob() { cairo_surface_destroy(page_picture); }
 };
 
-void paint_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
-  auto* job = static_cast<PaintJob*>(task_data);
-  g_task_return_pointer(task, paint_first_view(job->page_picture, job->rect, job->paint),
-                        reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
+void stage_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
+  const auto* job = static_cast<const StageJob*>(task_data);
+  g_task_return_pointer(task, paint_stage(job->rect, job->paint), reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
 }
 
 FirstViewPaint wanted_paint(const Preview& preview) {
@@ -174,23 +174,34 @@ bool same_paint(const FirstViewPaint& a, const FirstViewPaint& b) {
 
 void paint_if_needed(const PreviewPtr& preview);
 
-void on_painted(GObject*, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
-  const PreviewPtr& preview = *holder;
+// Once both the stage and the page have come: the picture.
+void finish_if_ready(const PreviewPtr& preview) {
+  if (!preview->stage || !preview->page_ready) return;
+  cairo_surface_t* stage = std::exchange(preview->stage, nullptr);
+  place_page(stage, preview->incoming, preview->rect, preview->want);
+  cairo_surface_destroy(std::exchange(preview->incoming, nullptr));
+  preview->page_ready = false;
   preview->painting = false;
-  auto* job = static_cast<PaintJob*>(g_task_get_task_data(G_TASK(result)));
-  cairo_surface_t* picture = static_cast<cairo_surface_t*>(g_task_propagate_pointer(G_TASK(result), nullptr));
   if (!preview->area) {
-    if (picture) cairo_surface_destroy(picture);
+    cairo_surface_destroy(stage);
     return;  // the page's own view came first
   }
-  if (picture) {
-    if (preview->picture) cairo_surface_destroy(preview->picture);
-    preview->picture = picture;
-    preview->painted = job->paint;
-    gtk_widget_queue_draw(preview->area);
-  }
+  if (preview->picture) cairo_surface_destroy(preview->picture);
+  preview->picture = stage;
+  preview->painted = preview->want;
+  gtk_widget_queue_draw(preview->area);
   paint_if_needed(preview);  // the window may have changed size meanwhile
+}
+
+void on_stage(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
+  auto* stage = static_cast<cairo_surface_t*>(g_task_propagate_pointer(G_TASK(result), nullptr));
+  if (!stage) {
+    (*holder)->stop();  // no memory for a picture: none is drawn
+    return;
+  }
+  (*holder)->stage = stage;
+  finish_if_ready(*holder);
 }
 
 void on_pixels(GObject* stream, GAsyncResult* result, gpointer data) {
@@ -202,12 +213,8 @@ void on_pixels(GObject* stream, GAsyncResult* result, gpointer data) {
     return;
   }
   cairo_surface_mark_dirty(preview.incoming);
-  GTask* task = g_task_new(nullptr, nullptr, on_painted, holder.release());
-  g_task_set_task_data(task, new PaintJob{preview.incoming, preview.rect, preview.want},
-                       [](gpointer job) { delete static_cast<PaintJob*>(job); });
-  preview.incoming = nullptr;
-  g_task_run_in_thread(task, paint_in_thread);
-  g_object_unref(task);
+  preview.page_ready = true;
+  finish_if_ready(*holder);
 }
 
 void on_header(GObject* stream, GAsyncResult* result, gpointer data) {
@@ -260,6 +267,10 @@ void paint_if_needed(const PreviewPtr& preview) {
   g_input_stream_read_all_async(from_helper(*preview), &preview->header, sizeof preview->header, G_PRIORITY_DEFAULT,
                                 preview->cancel, on_header, hold(preview));
   await_answer(*preview);
+  GTask* task = g_task_new(nullptr, nullptr, on_stage, hold(preview));
+  g_task_set_task_data(task, new StageJob{rect, want}, [](gpointer job) { delete static_cast<StageJob*>(job); });
+  g_task_run_in_thread(task, stage_in_thread);
+  g_object_unref(task);
 }
 
 // ---- the drawing area
