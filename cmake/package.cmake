@@ -4,8 +4,8 @@
 #
 #   cmake --build build --target package      ->  build/driftleaf_<version>_<arch>.deb
 #
-# The binary finds its web-process extension relative to itself, so the
-# package's /usr prefix needs no rebuild.
+# The binary finds its web-process extension and its first-view helper
+# relative to itself, so the package's /usr prefix needs no rebuild.
 find_program(GZIP gzip REQUIRED)
 
 set(DRIFTLEAF_PACKAGE_MAINTAINER "Tamsel <driftleaf@tamsel.com>" CACHE STRING
@@ -74,9 +74,11 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries come from dpkg-shlibdeps; the rest is what the reader needs at run
 # time without linking to it: the icon theme its icons go into, fonts for the
-# scripts of its ten languages, and the portal that serves its open dialog.
+# scripts of its ten languages, bubblewrap (which the first-view helper runs
+# in; without it there is no native first view), and the portal that serves
+# its open dialog.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk, bubblewrap")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-desktop-portal-gtk")
 include(CPack)

@@ -107,7 +107,7 @@ void paint_shadow(cairo_t* cr, const StageRect& page, int scale) {
 
 }  // namespace
 
-cairo_surface_t* paint_first_view(PopplerPage* page, const FirstViewPaint& paint) {
+cairo_surface_t* paint_stage(const StageRect& rect, const FirstViewPaint& paint) {
   const int scale = std::max(1, paint.scale);
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, paint.stage_width * scale, paint.stage_height * scale);
@@ -116,24 +116,26 @@ cairo_surface_t* paint_first_view(PopplerPage* page, const FirstViewPaint& paint
     return nullptr;
   }
   cairo_surface_set_device_scale(surface, scale, scale);
-  double pw = 0, ph = 0;
-  poppler_page_get_size(page, &pw, &ph);
-  const StageRect rect = first_view_rect(pw, ph, paint.stage_width, paint.stage_height, paint.zoom);
-
   cairo_t* cr = cairo_create(surface);
   paint_paper(cr, paint.stage_width, paint.stage_height);
   paint_shadow(cr, rect, scale);
-  // The page's canvas: white under the page, drawn at its fitted scale.
-  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-  cairo_clip(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_translate(cr, rect.x, rect.y);
-  cairo_scale(cr, rect.scale, rect.scale);
-  poppler_page_render(page, cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   return surface;
+}
+
+void place_page(cairo_surface_t* stage, cairo_surface_t* page_picture, const StageRect& rect, const FirstViewPaint& paint) {
+  // The page's canvas, drawn at its fitted scale by the helper: its pixels
+  // go on the stage's pixels as they are.
+  cairo_surface_set_device_scale(page_picture, std::max(1, paint.scale), std::max(1, paint.scale));
+  cairo_t* cr = cairo_create(stage);
+  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, page_picture, rect.x, rect.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(stage);
 }
 
 }  // namespace driftleaf::shell
