@@ -41,7 +41,10 @@ TESTS=(
 
 PACKAGES=("${BUILD_AND_RUN[@]}")
 if [ "$tests" -eq 1 ]; then PACKAGES+=("${TESTS[@]}"); fi
-if ! command -v node >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
+# Building takes pdf.js straight from the registry (scripts/fetch-pdfjs.js),
+# so it needs Node.js but not npm, which brings hundreds of packages.
+if ! command -v node >/dev/null 2>&1; then PACKAGES+=(nodejs); fi
+if [ "$tests" -eq 1 ] && ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -75,7 +78,7 @@ if [ "$have" != "$for_tests" ] && { [ "$tests" -eq 1 ] || [ "$have" != "$for_bui
     npm ci --no-audit --no-fund
     printf '%s\n' "$for_tests" > node_modules/.lock-stamp
   else
-    npm ci --omit=dev --no-audit --no-fund
+    node scripts/fetch-pdfjs.js
     printf '%s\n' "$for_build" > node_modules/.lock-stamp
   fi
 fi
