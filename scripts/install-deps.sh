@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin bubblewrap xdg-dbus-proxy
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev-bin bubblewrap xdg-dbus-proxy
   libpoppler-glib-dev nlohmann-json3-dev libgtest-dev clang libclang-rt-14-dev
   webkit2gtk-driver xvfb xauth openbox dbus dbus-x11 x11-utils xdotool
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils octave-doc gnuplot-doc evince

@@ -67,14 +67,21 @@ test('a file that holds no PDF is unreadable on every route, and opening it says
   assert.equal(toast, 'Cannot open: file is corrupt or not a valid PDF');
 });
 
-test('a PDF the user did not hand over is read only through the host, by its checked path', async () => {
-  const got = await tryEveryRoute(outside);
-  assert.equal(got.localFile, 'status 403 not a file handed over in this run');
-  assert.equal(got.fileUrl, 'refused TypeError');
-  // Reading a PDF by path stays the host's contract (recent documents are
-  // read again in later runs); only a PDF is ever served.
-  assert.equal(got.chunk, 'bytes 64');
-  assert.equal(got.piece, 'ok 10');
+test('a PDF the user did not hand over is refused on every route, and opening it says it is missing or unreadable', async () => {
+  const refused = 'err file not handed over';
+  assert.deepEqual(await tryEveryRoute(outside), {
+    size: refused,
+    chunk: refused,
+    bytes: refused,
+    piece: refused,
+    localFile: 'status 403 file not handed over',
+    fileUrl: 'refused TypeError',
+  });
+  await documentsShown(host, 1);
+  await host.run(() => { document.getElementById('toast').textContent = ''; });
+  await host.run((p) => import('./open/open.js').then((m) => m.openPath(p)), outside);
+  const toast = await eventually(() => host.run(() => document.getElementById('toast').textContent), 10000);
+  assert.equal(toast, 'Cannot open outside.pdf: missing or unreadable');
 });
 
 test('only the main frame of the reader page gets the bridge', async () => {
