@@ -88,3 +88,12 @@ test('a release build ignores DRIFTLEAF_DEV_SERVER', async (t) => {
   assert.equal(await host.run(() => typeof window.__DRIFTLEAF__.invoke), 'function');
   assert.deepEqual(devServer.seen, [], 'the development server was never asked');
 });
+
+test('the host answers the country lookup, with the trace or with nothing', async () => {
+  const answer = await host.run(() => Promise.race([
+    window.__DRIFTLEAF__.invoke('locale:country-trace').then((v) => ({ v }), (e) => ({ e: String(e) })),
+    new Promise((r) => { setTimeout(() => r({ e: 'no answer in 10 s' }), 10000); }),
+  ]));
+  assert.equal(answer.e, undefined);
+  assert.ok(answer.v === null || /^loc=/m.test(answer.v), JSON.stringify(answer));
+});
