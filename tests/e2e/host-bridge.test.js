@@ -77,7 +77,7 @@ test('malformed calls are rejected with a text naming the argument and the comma
 
 test('file size and the data file round trip', async () => {
   assert.deepEqual(await host.call('pdf_file_size', { path: pdf }), { ok: 100 });
-  assert.deepEqual(await host.call('pdf_file_size', { path: dir }), { err: 'file not found', errType: 'string' });
+  assert.deepEqual(await host.call('pdf_file_size', { path: dir }), { err: 'file not handed over', errType: 'string' });
   const content = '{"v":1,"text":"ünïcödé"}';
   assert.deepEqual(await host.call('save_data', { content }), { ok: null });
   assert.deepEqual(await host.call('load_data'), { ok: content });
