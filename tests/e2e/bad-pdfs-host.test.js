@@ -190,10 +190,11 @@ test('the corpus opens or is refused, fetches nothing, follows no link and leave
     assert.equal((await host.windowHandles()).length, 1, 'no second web view');
     assert.equal(await host.run((mark) => window[mark] ?? null, SCRIPT_MARK), null, 'no document script ran');
 
-    // The proxy does see what the page itself sends out.
-    await host.run(() => fetch('https://example.com/driftleaf-probe', { cache: 'no-store' }).catch(() => null));
-    assert.ok(await eventually(() => proxy.requests.slice(atStart).some((l) => l.includes('example.com')), 10000),
-      `the page's own request reached the proxy: ${JSON.stringify(proxy.requests)}`);
+    // The proxy does see what is sent out: the host's own country lookup at
+    // start-up reached it. The page's own requests never leave the web view
+    // (tests/e2e/no-network-host.test.js).
+    assert.ok(proxy.requests.slice(0, atStart).some((l) => l.includes('www.cloudflare.com')),
+      `the host's lookup reached the proxy: ${JSON.stringify(proxy.requests)}`);
   } finally {
     await host.close();
     await proxy.close();

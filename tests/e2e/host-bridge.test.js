@@ -36,8 +36,8 @@ test('read_pdf_chunk answers with an ArrayBuffer holding the right bytes, or an 
     { args: { offset: 0, len: 33554432 }, bytes: [0, 100] },
     { args: { offset: 0, len: 0 }, err: 'bad chunk length' },
     { args: { offset: 0, len: 33554433 }, err: 'bad chunk length' },
-    { args: { offset: 0, len: 5, path: join(dir, 'notes.txt') }, err: 'not a pdf file' },
-    { args: { offset: 0, len: 5, path: join(dir, 'missing.pdf') }, err: 'not a pdf file' },
+    { args: { offset: 0, len: 5, path: join(dir, 'notes.txt') }, err: 'file not handed over' },
+    { args: { offset: 0, len: 5, path: join(dir, 'missing.pdf') }, err: 'file not handed over' },
   ];
   for (const c of cases) {
     const r = await host.call('read_pdf_chunk', { path: pdf, ...c.args });
