@@ -9,10 +9,11 @@ import { closeSync, mkdtempSync, openSync, rmSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { DEV_BIN, startBenchServer } from './host-bench-server.js';
+import { readerValues } from '../web/core/values.js';
 
 const MIB = 1024 * 1024;
 const FILE_SIZE = 256 * MIB;
-const PIECE = 16 * MIB;
+const PIECE = readerValues.sizes.readPieceBytes;
 
 const work = mkdtempSync(join(tmpdir(), 'driftleaf-bench-'));
 const file = join(work, 'big.pdf');

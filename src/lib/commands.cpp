@@ -16,7 +16,7 @@
 #include "lib/os_error.h"
 #include "lib/pdf_file.h"
 #include "lib/pdf_read_grant.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 namespace driftleaf {
 namespace fs = std::filesystem;
@@ -78,7 +78,7 @@ Outcome<PdfFile> open_pdf_for_reading(FileGrants& grants, const std::string& pat
   const auto granted = granted_file(grants, path);
   if (const Failure* failure = failure_of(granted)) return *failure;
   const std::string& name = std::get<std::string>(granted);
-  if (!passes_pdf_test(name)) return Failure{std::string(kNotAPdfFile)};
+  if (!looks_like_pdf(name)) return Failure{std::string(kNotAPdfFile)};
   auto file = PdfFile::open(name);
   // Gone since the test: to the page it is no PDF it may read.
   if (const Failure* failure = failure_of(file); failure && failure->text == kFileNotFound) {

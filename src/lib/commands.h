@@ -29,7 +29,7 @@ Outcome<std::string> load_data();
 Outcome<Done> save_data(std::string_view content, FileGrants& grants);
 
 // The reads serve only files the user handed over ("file not handed over"
-// otherwise, lib/file_grants.h) that pass the PDF test and hold the PDF
+// otherwise, lib/file_grants.h) that pass the PDF check and hold the PDF
 // header (lib/pdf_file.h); anything else is "not a pdf file" ("file not
 // found" for pdf_file_size of a granted path that names no regular file).
 Outcome<std::uint64_t> pdf_file_size(FileGrants& grants, const std::string& path);

@@ -14,7 +14,7 @@
 #include "lib/error_texts.h"
 #include "lib/file_grants.h"
 #include "lib/os_error.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 namespace driftleaf {
 namespace {
@@ -40,7 +40,7 @@ Outcome<PdfReadGrant> grant_pdf_read(FileGrants& grants, const std::string& path
   const auto granted = granted_file(grants, path);
   if (const Failure* failure = failure_of(granted)) return *failure;
   const std::string& name = std::get<std::string>(granted);
-  if (!passes_pdf_test(name)) return Failure{std::string(kNotAPdfFile)};
+  if (!looks_like_pdf(name)) return Failure{std::string(kNotAPdfFile)};
   if (len == 0 || len > config::kMaxChunkLen) return Failure{std::string(kBadChunkLength)};
   // As a read there would: no offset lies beyond the largest file offset.
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return os_failure(EINVAL);

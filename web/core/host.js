@@ -14,7 +14,8 @@
 // earlier run's hand-over still in the recent list) can be fetched from
 // localFileUrl(path), i.e. driftleaf-file://localhost/<encodeURIComponent(path)>.
 // Every read route refuses any other file with "file not handed over" (403
-// from the local-file URL).
+// from the local-file URL); a handed-over one that holds no PDF gets "not a
+// pdf file" (415), one gone since "file not found" (404).
 
 const bridge = typeof window !== 'undefined' ? window.__DRIFTLEAF__ : undefined;
 

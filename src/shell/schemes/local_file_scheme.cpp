@@ -8,7 +8,7 @@
 #include "lib/file_grants.h"
 #include "lib/local_file_url.h"
 #include "lib/pdf_file.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 #include "shell/schemes/scheme_response.h"
 
 namespace driftleaf::shell {
