@@ -11,6 +11,7 @@
 
 #include "lib/commands.h"
 #include "lib/dispatcher.h"
+#include "lib/file_grants.h"
 #include "lib/launch_pdf.h"
 #include "lib/reader_values.h"
 
@@ -34,11 +35,12 @@ int main() {
   ::setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
   ::unsetenv("APPDATA");
 
+  driftleaf::FileGrants saved_grants;  // a save also follows the recent list into the grants
   for (size_t kib : {20, 200, 2000}) {
     // Roughly what the page stores: progress entries plus base64 thumbnails.
     const std::string content = "{\"recents\":[{\"thumb\":\"" + std::string(kib * 1024, 'A') + "\"}]}";
-    driftleaf::save_data(content);
-    const double save = mean_ms(20, [&](int) { driftleaf::save_data(content); });
+    driftleaf::save_data(content, saved_grants);
+    const double save = mean_ms(20, [&](int) { driftleaf::save_data(content, saved_grants); });
     const double load = mean_ms(20, [&](int) { driftleaf::load_data(); });
     std::printf("data file %5zu KiB: save_data %7.2f ms  load_data %6.2f ms\n", kib, save, load);
   }
@@ -51,7 +53,9 @@ int main() {
     for (int i = 0; i < 64; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   driftleaf::LaunchPdf launch_pdf;
-  const driftleaf::Dispatcher dispatcher(launch_pdf);
+  driftleaf::FileGrants grants;
+  grants.grant(pdf);  // as the user hands it over
+  const driftleaf::Dispatcher dispatcher(launch_pdf, grants);
   const double chunk = mean_ms(4, [&](int i) {
     dispatcher.call("read_pdf_chunk", "{\"path\":\"" + pdf + "\",\"offset\":" +
                                           std::to_string(i * driftleaf::values::kReadPieceBytes) + ",\"len\":" + std::to_string(driftleaf::values::kReadPieceBytes) + "}");

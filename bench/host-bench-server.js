@@ -1,5 +1,6 @@
 // A loopback page server for the host benchmarks. The program under test
-// runs in development mode (DRIFTLEAF_DEV_SERVER=1), which loads its page
+// is a development build (cmake -B build-dev -DDRIFTLEAF_DEV_SERVER=ON, or
+// DRIFTLEAF_DEV_BIN=path), which loads its page
 // from http://127.0.0.1:8123/web/; the page reports its figures back with
 // POST /result. Also serves /bare.html for the bare WebKitGTK window, and the
 // reader's own modules under /web/ (e.g. /web/core/file-bytes.js).
@@ -9,6 +10,8 @@ import { dirname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const DEV_PORT = 8123;
+// Only a development build loads its page from the server above.
+export const DEV_BIN = process.env.DRIFTLEAF_DEV_BIN || resolve(dirname(fileURLToPath(import.meta.url)), '..', 'build-dev', 'driftleaf');
 const WEB = resolve(dirname(fileURLToPath(import.meta.url)), '..', 'web');
 
 // `page` is the module source the /web/ page runs. Resolves with

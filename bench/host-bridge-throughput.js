@@ -7,12 +7,10 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, rmSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { startBenchServer } from './host-bench-server.js';
+import { join } from 'node:path';
+import { DEV_BIN, startBenchServer } from './host-bench-server.js';
 import { readerValues } from '../web/core/values.js';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const MIB = 1024 * 1024;
 const FILE_SIZE = 256 * MIB;
 const PIECE = readerValues.sizes.readPieceBytes;
@@ -75,8 +73,9 @@ try {
   writeBigFile();
   bench = await startBenchServer(PAGE);
   const dataHome = join(work, 'data');
-  child = spawn(join(ROOT, 'build', 'driftleaf'), [], {
-    env: { ...process.env, DRIFTLEAF_DEV_SERVER: '1', NO_AT_BRIDGE: '1', XDG_DATA_HOME: dataHome },
+  // Handed over at launch: the host reads nothing else.
+  child = spawn(DEV_BIN, [file], {
+    env: { ...process.env, NO_AT_BRIDGE: '1', XDG_DATA_HOME: dataHome },
     stdio: 'ignore',
   });
   const r = await bench.nextResult(600000);

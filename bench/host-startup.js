@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { median, startBenchServer } from './host-bench-server.js';
+import { DEV_BIN, median, startBenchServer } from './host-bench-server.js';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const RUNS = Number(process.argv[2] || 5);
@@ -45,7 +45,7 @@ try {
   const bare = buildBare(work);
   console.log(`exec -> first page module, ${RUNS} runs each`);
   await timeRuns('bare WebKitGTK window', bare, ['http://127.0.0.1:8123/bare.html'], { NO_AT_BRIDGE: '1' }, bench);
-  await timeRuns('driftleaf (development mode)', join(ROOT, 'build', 'driftleaf'), [], { DRIFTLEAF_DEV_SERVER: '1', NO_AT_BRIDGE: '1' }, bench);
+  await timeRuns('driftleaf (development mode)', DEV_BIN, [], { NO_AT_BRIDGE: '1' }, bench);
 } catch (err) {
   console.log(`benchmark could not run: ${err.message}`);
 } finally {

@@ -1,7 +1,9 @@
 // Host calls as the page could send them: each input line is one call, a
 // command name, a space, and the argument object's JSON text (as the bridge
 // passes it on). Up to eight calls run in order against a fresh data folder,
-// so a save can be followed by a load. Paths stay inside the scratch folder.
+// so a save can be followed by a load. Paths stay inside the scratch folder,
+// whose files were all handed over (so reads get past the grant check), but
+// a save's recent list can take grants away again.
 #include <glib.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "fuzz_support.h"
 #include "lib/app_config.h"
 #include "lib/dispatcher.h"
+#include "lib/file_grants.h"
 #include "lib/launch_pdf.h"
 #include "lib/pdf_read_grant.h"
 
@@ -54,9 +57,9 @@ void check_reply(std::string_view name, const driftleaf::CallResult& result) {
 
 // The page's process reads through a grant of the same request: the two must
 // agree on every JSON object of arguments (texts, and how many bytes).
-void check_grant_agrees(std::string_view args, const driftleaf::CallResult& result) {
+void check_grant_agrees(driftleaf::FileGrants& grants, std::string_view args, const driftleaf::CallResult& result) {
   if (!json::parse(args, nullptr, /*allow_exceptions=*/false).is_object()) return;
-  const auto grant = driftleaf::grant_pdf_read(args);
+  const auto grant = driftleaf::grant_pdf_read(grants, args);
   const std::string detail = "read grant for " + std::string(args);
   if (const auto* failure = std::get_if<driftleaf::Failure>(&result)) {
     FUZZ_CHECK(driftleaf::failure_of(grant) && driftleaf::failure_of(grant)->text == failure->text, detail);
@@ -80,8 +83,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static driftleaf::LaunchPdf launch_pdf;
-  static const driftleaf::Dispatcher dispatcher(launch_pdf);
+  static driftleaf::FileGrants grants;
+  static const driftleaf::Dispatcher dispatcher(launch_pdf, grants);
   driftleaf::fuzz::empty_folder(scratch() / "xdg");
+  for (const char* name : {"book.pdf", "MAGIC", "notes.txt", "tiny.pdf", "link.pdf"}) {
+    grants.grant((scratch() / "files" / name).string());
+  }
   launch_pdf.store((scratch() / "files" / "book.pdf").string());
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -95,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (!safe_to_run(args)) return -1;  // not worth keeping in the corpus
     const auto result = dispatcher.call(name, args);
     check_reply(name, result);
-    if (name == "read_pdf_chunk") check_grant_agrees(args, result);
+    if (name == "read_pdf_chunk") check_grant_agrees(grants, args, result);
   }
   return 0;
 }

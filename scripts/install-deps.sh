@@ -21,7 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # for the scripts of the ten languages).
 BUILD_AND_RUN=(
   build-essential cmake pkg-config file
-  libgtk-3-dev libwebkit2gtk-4.1-dev libglib2.0-dev-bin libpoppler-glib-dev nlohmann-json3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev-bin libpoppler-glib-dev nlohmann-json3-dev
   librsvg2-bin
   bubblewrap xdg-dbus-proxy
   fonts-noto-core fonts-noto-cjk

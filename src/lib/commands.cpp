@@ -10,6 +10,8 @@
 #include "lib/data_file.h"
 #include "lib/data_path.h"
 #include "lib/error_texts.h"
+#include "lib/file_grants.h"
+#include "lib/grant_file.h"
 #include "lib/launch_pdf.h"
 #include "lib/os_error.h"
 #include "lib/pdf_file.h"
@@ -50,7 +52,7 @@ Outcome<std::string> load_data() {
   return std::string(text);
 }
 
-Outcome<Done> save_data(std::string_view content) {
+Outcome<Done> save_data(std::string_view content, FileGrants& grants) {
   migrate_legacy_data();
   const auto resolved = data_file_path();
   if (const Failure* failure = failure_of(resolved)) return *failure;
@@ -60,18 +62,24 @@ Outcome<Done> save_data(std::string_view content) {
   if (ec) return os_failure(ec.value());
   // A first save's new folder must survive a power cut along with the file.
   if (created) sync_folder(path.parent_path().parent_path());
+  if (const auto followed = follow_saved_data(grants, content); failure_of(followed)) return followed;
   return replace_file_atomically(path, content);
 }
 
-Outcome<std::uint64_t> pdf_file_size(const std::string& path) {
-  auto file = PdfFile::open(path);
+Outcome<std::uint64_t> pdf_file_size(FileGrants& grants, const std::string& path) {
+  const auto granted = granted_file(grants, path);
+  if (const Failure* failure = failure_of(granted)) return *failure;
+  auto file = PdfFile::open(std::get<std::string>(granted));
   if (const Failure* failure = failure_of(file)) return *failure;
   return std::get<PdfFile>(file).size();
 }
 
-Outcome<PdfFile> open_pdf_for_reading(const std::string& path) {
-  if (!looks_like_pdf(path)) return Failure{std::string(kNotAPdfFile)};
-  auto file = PdfFile::open(path);
+Outcome<PdfFile> open_pdf_for_reading(FileGrants& grants, const std::string& path) {
+  const auto granted = granted_file(grants, path);
+  if (const Failure* failure = failure_of(granted)) return *failure;
+  const std::string& name = std::get<std::string>(granted);
+  if (!looks_like_pdf(name)) return Failure{std::string(kNotAPdfFile)};
+  auto file = PdfFile::open(name);
   // Gone since the test: to the page it is no PDF it may read.
   if (const Failure* failure = failure_of(file); failure && failure->text == kFileNotFound) {
     return Failure{std::string(kNotAPdfFile)};
@@ -79,14 +87,15 @@ Outcome<PdfFile> open_pdf_for_reading(const std::string& path) {
   return file;
 }
 
-Outcome<Bytes> read_pdf_bytes(const std::string& path) {
-  auto file = open_pdf_for_reading(path);
+Outcome<Bytes> read_pdf_bytes(FileGrants& grants, const std::string& path) {
+  auto file = open_pdf_for_reading(grants, path);
   if (const Failure* failure = failure_of(file)) return *failure;
   return std::get<PdfFile>(file).read_all();
 }
 
-Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len) {
-  const auto grant = grant_pdf_read(path, offset, len);
+Outcome<Bytes> read_pdf_chunk(FileGrants& grants, const std::string& path, std::uint64_t offset,
+                              std::uint64_t len) {
+  const auto grant = grant_pdf_read(grants, path, offset, len);
   if (const Failure* failure = failure_of(grant)) return *failure;
   return std::get<PdfReadGrant>(grant).file.read_range(offset, len);
 }

@@ -12,6 +12,7 @@
 
 namespace driftleaf {
 
+class FileGrants;
 class LaunchPdf;
 
 // The data file's content; "" when there is no data file (or no data folder)
@@ -23,17 +24,20 @@ class LaunchPdf;
 Outcome<std::string> load_data();
 
 // Replaces the data file with `content`, atomically (temporary file, fsync,
-// rename), creating the folder first. On failure the old file is unchanged.
-Outcome<Done> save_data(std::string_view content);
+// rename), creating the folder first, after the grants have followed its
+// recent list (lib/grant_file.h). On failure the old file is unchanged.
+Outcome<Done> save_data(std::string_view content, FileGrants& grants);
 
-// The reads serve only files that pass the PDF check and hold the PDF header
-// (lib/pdf_file.h); anything else is "not a pdf file" ("file not found" for
-// pdf_file_size of a path that names no regular file).
-Outcome<std::uint64_t> pdf_file_size(const std::string& path);
-// Opens a file for the reads above: the same checks and texts.
-Outcome<PdfFile> open_pdf_for_reading(const std::string& path);
-Outcome<Bytes> read_pdf_bytes(const std::string& path);
-Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len);
+// The reads serve only files the user handed over ("file not handed over"
+// otherwise, lib/file_grants.h) that pass the PDF check and hold the PDF
+// header (lib/pdf_file.h); anything else is "not a pdf file" ("file not
+// found" for pdf_file_size of a granted path that names no regular file).
+Outcome<std::uint64_t> pdf_file_size(FileGrants& grants, const std::string& path);
+// Opens a granted file for the reads above: the same checks and texts.
+Outcome<PdfFile> open_pdf_for_reading(FileGrants& grants, const std::string& path);
+Outcome<Bytes> read_pdf_bytes(FileGrants& grants, const std::string& path);
+Outcome<Bytes> read_pdf_chunk(FileGrants& grants, const std::string& path, std::uint64_t offset,
+                              std::uint64_t len);
 std::optional<std::string> take_launch_pdf(LaunchPdf& launch_pdf);
 
 }  // namespace driftleaf

@@ -37,7 +37,11 @@ std::string byte_array_json(const Bytes& bytes) {
 }
 
 // Runs with arguments already checked against the command's ArgDecl list.
-using Handler = CallResult (*)(const json& args, LaunchPdf& launch_pdf);
+struct HostState {
+  LaunchPdf& launch_pdf;
+  FileGrants& grants;
+};
+using Handler = CallResult (*)(const json& args, const HostState& host);
 
 struct Command {
   std::string_view name;
@@ -52,39 +56,39 @@ constexpr ArgDecl kChunkArgs[] = {
 
 const std::array<Command, 6> kCommands{{
     {"load_data", {},
-     [](const json&, LaunchPdf&) -> CallResult {
+     [](const json&, const HostState&) -> CallResult {
        return as_reply<std::string>(load_data(), [](std::string&& text) -> CallResult {
          return json_reply(text);
        });
      }},
     {"save_data", kContentArg,
-     [](const json& args, LaunchPdf&) -> CallResult {
-       return as_reply<Done>(save_data(args["content"].get_ref<const std::string&>()),
+     [](const json& args, const HostState& host) -> CallResult {
+       return as_reply<Done>(save_data(args["content"].get_ref<const std::string&>(), host.grants),
                              [](Done&&) -> CallResult { return json_reply(nullptr); });
      }},
     {"take_launch_pdf", {},
-     [](const json&, LaunchPdf& launch_pdf) -> CallResult {
-       const auto path = take_launch_pdf(launch_pdf);
+     [](const json&, const HostState& host) -> CallResult {
+       const auto path = take_launch_pdf(host.launch_pdf);
        return path ? json_reply(*path) : json_reply(nullptr);
      }},
     {"pdf_file_size", kPathArg,
-     [](const json& args, LaunchPdf&) -> CallResult {
-       return as_reply<std::uint64_t>(pdf_file_size(args["path"].get<std::string>()),
+     [](const json& args, const HostState& host) -> CallResult {
+       return as_reply<std::uint64_t>(pdf_file_size(host.grants, args["path"].get<std::string>()),
                                       [](std::uint64_t&& size) -> CallResult {
                                         return json_reply(size);
                                       });
      }},
     {"read_pdf_bytes", kPathArg,
-     [](const json& args, LaunchPdf&) -> CallResult {
-       return as_reply<Bytes>(read_pdf_bytes(args["path"].get<std::string>()),
+     [](const json& args, const HostState& host) -> CallResult {
+       return as_reply<Bytes>(read_pdf_bytes(host.grants, args["path"].get<std::string>()),
                               [](Bytes&& bytes) -> CallResult {
                                 return JsonReply{byte_array_json(bytes)};
                               });
      }},
     {"read_pdf_chunk", kChunkArgs,
-     [](const json& args, LaunchPdf&) -> CallResult {
+     [](const json& args, const HostState& host) -> CallResult {
        return as_reply<Bytes>(
-           read_pdf_chunk(args["path"].get<std::string>(), args["offset"].get<std::uint64_t>(),
+           read_pdf_chunk(host.grants, args["path"].get<std::string>(), args["offset"].get<std::uint64_t>(),
                           args["len"].get<std::uint64_t>()),
            [](Bytes&& bytes) -> CallResult { return BytesReply{std::move(bytes)}; });
      }},
@@ -125,7 +129,7 @@ CallResult Dispatcher::call_parsed(std::string_view name, const json& args) cons
   // commands report through Outcome; what could still throw here is the
   // allocator (a 32 MiB chunk) or the JSON writer.
   try {
-    return command->handler(given, launch_pdf_);
+    return command->handler(given, HostState{launch_pdf_, grants_});
   } catch (const std::bad_alloc&) {
     return Failure{"out of memory"};
   } catch (const std::exception& error) {

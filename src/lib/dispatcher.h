@@ -12,6 +12,7 @@
 
 namespace driftleaf {
 
+class FileGrants;
 class LaunchPdf;
 
 struct JsonReply {
@@ -25,7 +26,7 @@ using CallResult = std::variant<JsonReply, BytesReply, Failure>;
 
 class Dispatcher {
  public:
-  explicit Dispatcher(LaunchPdf& launch_pdf) : launch_pdf_(launch_pdf) {}
+  Dispatcher(LaunchPdf& launch_pdf, FileGrants& grants) : launch_pdf_(launch_pdf), grants_(grants) {}
 
   // `json_args` is the argument object's JSON text ("" or "null" mean none).
   // Never throws; every failure becomes a Failure.
@@ -38,6 +39,7 @@ class Dispatcher {
 
  private:
   LaunchPdf& launch_pdf_;
+  FileGrants& grants_;
 };
 
 }  // namespace driftleaf

@@ -12,6 +12,9 @@ namespace driftleaf {
 inline constexpr std::string_view kFileNotFound = "file not found";
 inline constexpr std::string_view kNotAPdfFile = "not a pdf file";
 inline constexpr std::string_view kBadChunkLength = "bad chunk length";
+// Any read of a file the user never handed over (lib/file_grants.h), on
+// every route, whether or not such a file exists.
+inline constexpr std::string_view kNotHandedOver = "file not handed over";
 
 // e.g. "command `load_dat` not found".
 std::string command_not_found_text(std::string_view command);

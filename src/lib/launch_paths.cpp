@@ -4,7 +4,7 @@
 
 #include "lib/args.h"
 #include "lib/launch_pdf.h"
-#include "lib/local_file_scope.h"
+#include "lib/file_grants.h"
 #include "lib/pdf_signature.h"
 
 namespace driftleaf {
@@ -21,12 +21,11 @@ std::string absolute_against(const std::string& path, const std::string& base_di
   return joined.lexically_normal().string();
 }
 
-// Allows every accepted path and returns the first. A path the scope refuses
-// is still opened: the page then reads it in chunks.
+// Grants every accepted path and returns the first.
 std::optional<std::string> allow_accepted(const std::vector<std::string>& args,
-                                          const std::string& base_dir, LocalFileScope& scope) {
+                                          const std::string& base_dir, FileGrants& grants) {
   const auto paths = accepted_launch_paths(args, base_dir);
-  for (const auto& path : paths) scope.allow(path);
+  for (const auto& path : paths) grants.grant(path);
   if (paths.empty()) return std::nullopt;
   return paths.front();
 }
@@ -46,15 +45,15 @@ std::vector<std::string> accepted_launch_paths(const std::vector<std::string>& a
 }
 
 void capture_launch_path(const std::vector<std::string>& args, const std::string& cwd,
-                         LaunchPdf& launch_pdf, LocalFileScope& scope) {
-  if (auto first = allow_accepted(args, cwd, scope)) launch_pdf.store(std::move(*first));
+                         LaunchPdf& launch_pdf, FileGrants& grants) {
+  if (auto first = allow_accepted(args, cwd, grants)) launch_pdf.store(std::move(*first));
 }
 
 std::optional<std::string> accept_handover(const std::vector<std::string>& forwarded_args,
-                                           const std::string& cwd, LocalFileScope& scope) {
+                                           const std::string& cwd, FileGrants& grants) {
   if (forwarded_args.empty()) return std::nullopt;
   const std::vector<std::string> args(forwarded_args.begin() + 1, forwarded_args.end());
-  return allow_accepted(args, cwd, scope);
+  return allow_accepted(args, cwd, grants);
 }
 
 }  // namespace driftleaf

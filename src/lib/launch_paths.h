@@ -8,7 +8,7 @@
 namespace driftleaf {
 
 class LaunchPdf;
-class LocalFileScope;
+class FileGrants;
 
 // Normalises each argument and keeps, in order, those passing the PDF check.
 // A relative path is made absolute against `base_dir` (when not empty) so the
@@ -17,18 +17,18 @@ std::vector<std::string> accepted_launch_paths(const std::vector<std::string>& a
                                                const std::string& base_dir);
 
 // Start-up capture. `args` excludes the program path; `cwd` is this process's
-// working directory. Allows every accepted path and stores the first one.
+// working directory. Grants every accepted path and stores the first one.
 void capture_launch_path(const std::vector<std::string>& args, const std::string& cwd,
-                         LaunchPdf& launch_pdf, LocalFileScope& scope);
+                         LaunchPdf& launch_pdf, FileGrants& grants);
 
 // A later launch forwarded its full argument list (program path included).
 // Skips the program path (a program may well be named *.pdf or start with
-// "%PDF-"), allows every accepted path and returns the first, to be sent to
+// "%PDF-"), grants every accepted path and returns the first, to be sent to
 // the page as "open-pdf" (and the window raised); nothing means: do nothing
 // at all.
 // `cwd` is the later launch's working directory, against which its relative
 // paths are resolved.
 std::optional<std::string> accept_handover(const std::vector<std::string>& forwarded_args,
-                                           const std::string& cwd, LocalFileScope& scope);
+                                           const std::string& cwd, FileGrants& grants);
 
 }  // namespace driftleaf

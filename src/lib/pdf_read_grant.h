@@ -12,6 +12,8 @@
 
 namespace driftleaf {
 
+class FileGrants;
+
 struct PdfReadGrant {
   PdfFile file;
   std::uint64_t offset = 0;
@@ -19,11 +21,13 @@ struct PdfReadGrant {
 };
 
 // The checks of read_pdf_chunk, which reads through the grant too. Errors
-// are its texts ("not a pdf file", "bad chunk length", OS error texts).
-Outcome<PdfReadGrant> grant_pdf_read(const std::string& path, std::uint64_t offset, std::uint64_t len);
+// are its texts ("file not handed over", "not a pdf file", "bad chunk
+// length", OS error texts).
+Outcome<PdfReadGrant> grant_pdf_read(FileGrants& grants, const std::string& path, std::uint64_t offset,
+                                     std::uint64_t len);
 
 // The same from read_pdf_chunk's JSON arguments {path, offset, len}, with
 // its argument texts for arguments of the wrong shape.
-Outcome<PdfReadGrant> grant_pdf_read(std::string_view args_json);
+Outcome<PdfReadGrant> grant_pdf_read(FileGrants& grants, std::string_view args_json);
 
 }  // namespace driftleaf

@@ -32,6 +32,8 @@ constexpr std::string_view kAllowed[] = {
     "dialog:open",
     // URL opener; the opener admits only the tip page (opener_allows()).
     "opener:open-url",
+    // The start-up country lookup, made by the host (the page has no network).
+    "locale:country-trace",
 };
 
 }  // namespace

@@ -10,11 +10,11 @@
 namespace driftleaf {
 
 class LaunchPdf;
-class LocalFileScope;
+class FileGrants;
 
-// Legacy migration, then launch-path capture. Fails when the user data folder
+// Legacy migration, the kept grants, then launch-path capture. Fails when the user data folder
 // cannot be resolved (start-up must then end).
 Outcome<Done> run_setup_step(const std::vector<std::string>& args_without_program,
-                             const std::string& cwd, LaunchPdf& launch_pdf, LocalFileScope& scope);
+                             const std::string& cwd, LaunchPdf& launch_pdf, FileGrants& grants);
 
 }  // namespace driftleaf

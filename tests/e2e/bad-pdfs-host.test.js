@@ -12,7 +12,7 @@ import {
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, eventually, sleep } from '../support/host-driver.js';
+import { documentsShown, startHost, eventually, sleep } from '../support/host-driver.js';
 import {
   writeBadPdfs, goodPdf, LINKS, SCRIPT_MARK, PAGE_SIZE,
 } from '../support/bad-pdfs.js';
@@ -140,9 +140,14 @@ const settledAt = (host, n) => eventually(() => host.run(async (want) => {
 test('the corpus opens or is refused, fetches nothing, follows no link and leaves the reader usable', async () => {
   const proxy = await startLoggingProxy();
   const desk = desktopWithHandlers();
-  const host = await startHost({ env: { ...desk.env, http_proxy: proxy.url, https_proxy: proxy.url } });
+  // Handed over at launch, the good one first: the page reads nothing else.
+  const host = await startHost({
+    args: [goodPath, ...corpus.map((c) => c.path)],
+    env: { ...desk.env, http_proxy: proxy.url, https_proxy: proxy.url },
+  });
   try {
     await host.run(async () => { await (await import('./app.js')).start(); });
+    await documentsShown(host, 1);
     // Start-up is over (a country lookup included): from here on the reader
     // has no reason to ask the network for anything.
     const atStart = proxy.requests.length;
@@ -185,10 +190,11 @@ test('the corpus opens or is refused, fetches nothing, follows no link and leave
     assert.equal((await host.windowHandles()).length, 1, 'no second web view');
     assert.equal(await host.run((mark) => window[mark] ?? null, SCRIPT_MARK), null, 'no document script ran');
 
-    // The proxy does see what the page itself sends out.
-    await host.run(() => fetch('https://example.com/driftleaf-probe', { cache: 'no-store' }).catch(() => null));
-    assert.ok(await eventually(() => proxy.requests.slice(atStart).some((l) => l.includes('example.com')), 10000),
-      `the page's own request reached the proxy: ${JSON.stringify(proxy.requests)}`);
+    // The proxy does see what is sent out: the host's own country lookup at
+    // start-up reached it. The page's own requests never leave the web view
+    // (tests/e2e/no-network-host.test.js).
+    assert.ok(proxy.requests.slice(0, atStart).some((l) => l.includes('www.cloudflare.com')),
+      `the host's lookup reached the proxy: ${JSON.stringify(proxy.requests)}`);
   } finally {
     await host.close();
     await proxy.close();

@@ -37,8 +37,8 @@ test('read_pdf_chunk answers with an ArrayBuffer holding the right bytes, or an 
     { args: { offset: 0, len: readerValues.sizes.hostReadMaxBytes }, bytes: [0, 100] },
     { args: { offset: 0, len: 0 }, err: 'bad chunk length' },
     { args: { offset: 0, len: 33554433 }, err: 'bad chunk length' },
-    { args: { offset: 0, len: 5, path: join(dir, 'notes.txt') }, err: 'not a pdf file' },
-    { args: { offset: 0, len: 5, path: join(dir, 'missing.pdf') }, err: 'not a pdf file' },
+    { args: { offset: 0, len: 5, path: join(dir, 'notes.txt') }, err: 'file not handed over' },
+    { args: { offset: 0, len: 5, path: join(dir, 'missing.pdf') }, err: 'file not handed over' },
   ];
   for (const c of cases) {
     const r = await host.call('read_pdf_chunk', { path: pdf, ...c.args });
@@ -78,7 +78,7 @@ test('malformed calls are rejected with a text naming the argument and the comma
 
 test('file size and the data file round trip', async () => {
   assert.deepEqual(await host.call('pdf_file_size', { path: pdf }), { ok: 100 });
-  assert.deepEqual(await host.call('pdf_file_size', { path: dir }), { err: 'file not found', errType: 'string' });
+  assert.deepEqual(await host.call('pdf_file_size', { path: dir }), { err: 'file not handed over', errType: 'string' });
   const content = '{"v":1,"text":"ünïcödé"}';
   assert.deepEqual(await host.call('save_data', { content }), { ok: null });
   assert.deepEqual(await host.call('load_data'), { ok: content });

@@ -1,5 +1,5 @@
-// What a script running in the reader's page can reach: only PDFs, through
-// the bridge of the main frame; its web process sees none of the user's files.
+// What a script running in the reader's page can reach: only PDFs handed
+// over, through the bridge of the main frame; its web process sees none of the user's files.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { HOST_BIN, documentsShown, eventually, makePdf, startHost } from '../support/host-driver.js';
 import { processTree } from '../support/process-tree.js';
+import { REFUSED_EVERYWHERE, tryEveryRoute } from '../support/read-routes.js';
 
 let host;
 let dir;
@@ -33,27 +34,8 @@ after(async () => {
   rmSync(dir, { recursive: true, force: true });
 });
 
-// Every way the page has to bytes, tried on one path: {route: outcome}.
-function tryEveryRoute(path) {
-  return host.run(async (p) => {
-    const bridge = window.__DRIFTLEAF__;
-    const settle = (promise) => promise.then(
-      (v) => (v instanceof ArrayBuffer ? `bytes ${v.byteLength}` : `ok ${JSON.stringify(v)}`), (e) => `err ${e}`);
-    const viaFetch = (url) => fetch(url).then(async (r) => `status ${r.status} ${r.ok ? '' : await r.text()}`.trim(),
-      (e) => `refused ${e.name}`);
-    return {
-      size: await settle(bridge.invoke('pdf_file_size', { path: p })),
-      chunk: await settle(bridge.invoke('read_pdf_chunk', { path: p, offset: 0, len: 64 })),
-      bytes: await settle(bridge.invoke('read_pdf_bytes', { path: p }).then((a) => ({ length: a.length }))),
-      piece: await settle(bridge.readPdfPiece(p, 0, 10, new ArrayBuffer(10))),
-      localFile: await viaFetch(`driftleaf-file://localhost/${encodeURIComponent(p)}`),
-      fileUrl: await viaFetch(`file://${p}`),
-    };
-  }, path);
-}
-
 test('a file that holds no PDF is unreadable on every route, and opening it says the document is damaged', async () => {
-  assert.deepEqual(await tryEveryRoute(posing), {
+  assert.deepEqual(await tryEveryRoute(host, posing), {
     size: 'err not a pdf file',
     chunk: 'err not a pdf file',
     bytes: 'err not a pdf file',
@@ -67,14 +49,13 @@ test('a file that holds no PDF is unreadable on every route, and opening it says
   assert.equal(toast, 'Cannot open: file is corrupt or not a valid PDF');
 });
 
-test('a PDF the user did not hand over is read only through the host, by its checked path', async () => {
-  const got = await tryEveryRoute(outside);
-  assert.equal(got.localFile, 'status 403 not a file handed over in this run');
-  assert.equal(got.fileUrl, 'refused TypeError');
-  // Reading a PDF by path stays the host's contract (recent documents are
-  // read again in later runs); only a PDF is ever served.
-  assert.equal(got.chunk, 'bytes 64');
-  assert.equal(got.piece, 'ok 10');
+test('a PDF the user did not hand over is refused on every route, and opening it says it is missing or unreadable', async () => {
+  assert.deepEqual(await tryEveryRoute(host, outside), REFUSED_EVERYWHERE);
+  await documentsShown(host, 1);
+  await host.run(() => { document.getElementById('toast').textContent = ''; });
+  await host.run((p) => import('./open/open.js').then((m) => m.openPath(p)), outside);
+  const toast = await eventually(() => host.run(() => document.getElementById('toast').textContent), 10000);
+  assert.equal(toast, 'Cannot open outside.pdf: missing or unreadable');
 });
 
 test('only the main frame of the reader page gets the bridge', async () => {

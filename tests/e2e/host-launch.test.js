@@ -152,13 +152,14 @@ test('start with PDF arguments: the first is taken once, the handed-over files a
     assert.equal(got[second].size, 25);
     assert.equal(got[stranger].status, 403, 'a file nobody handed over is refused');
     assert.equal(got['/etc/passwd'].status, 403);
-    assert.deepEqual(got[join(dir, 'missing.pdf')], { status: 404, text: 'file not found' });
+    assert.deepEqual(got[join(dir, 'missing.pdf')], { status: 403, text: 'file not handed over' },
+      'a launch argument that names no file hands nothing over');
     // A handed-over file that has gone since is not found either.
     rmSync(second);
     assert.deepEqual((await fetchLocal(host, [second]))[second], { status: 404, text: 'file not found' });
-    // The chunked path still reads a file that the URL refuses.
-    const chunk = await host.call('read_pdf_chunk', { path: stranger, offset: 0, len: 5 });
-    assert.equal(Buffer.from(chunk.ok.base64, 'base64').toString('latin1'), '%PDF-');
+    // The chunked path refuses it too.
+    assert.deepEqual(await host.call('read_pdf_chunk', { path: stranger, offset: 0, len: 5 }),
+      { err: 'file not handed over', errType: 'string' });
   } finally {
     await host.close();
     rmSync(dir, { recursive: true, force: true });

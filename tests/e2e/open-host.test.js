@@ -170,12 +170,14 @@ test('window drops: the mask, the first PDF among the paths, and non-PDF drops',
 });
 
 test('refused documents leave the current one on screen at its page', async () => {
-  const host = await startHost({ args: [join(dir, 'book.pdf')] });
+  // Each is handed over at launch (the launch takes what passes its PDF test).
+  const refused = REFUSALS.filter((x) => x.hosted);
+  const host = await startHost({ args: [join(dir, 'book.pdf'), ...refused.map((x) => join(dir, x.name))] });
   try {
     await until(host, (r) => r.shown.length === 1);
     await host.run(async () => (await import('./view/page-view.js')).showPage(5));
     const before = await reader(host);
-    for (const { name, hosted: toast } of REFUSALS.filter((x) => x.hosted)) {
+    for (const { name, hosted: toast } of refused) {
       const after = await host.run(async (path) => {
         const { openPath } = await import('./open/open.js');
         await openPath(path);
@@ -221,7 +223,8 @@ test('64 MiB is fetched whole, one byte more read in pieces; 512 MiB opens', asy
 test('a file that is shorter at read time than its size ends in openFailed', async () => {
   const path = join(dir, 'shrinking.pdf');
   writeSparsePdf(path, 300 * MIB);
-  const host = await startHost({ args: [join(dir, 'book.pdf')] });
+  // Handed over at launch behind the book, which opens first.
+  const host = await startHost({ args: [join(dir, 'book.pdf'), path] });
   try {
     const before = await until(host, (r) => r.shown.length === 1);
     // Reads are fast: hold the page for 3 s once the large-file notice is up

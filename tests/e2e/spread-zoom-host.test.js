@@ -75,7 +75,8 @@ test('spreads by key, scanned spreads as single pages, parts and the wheel, in t
   writeFileSync(book, makePdf({ pages: 6 }));
   writeFileSync(scans, scannedSpreadPdf({ spreads: 4 }));
   writeFileSync(other, makePdf({ pages: 4 }));
-  const host = await startHost({ args: [book] });
+  // All three handed over at launch; the book opens first.
+  const host = await startHost({ args: [book, scans, other] });
   try {
     let v = await until(host, (s) => s.open && s.detected === 1);
     assert.ok(v, 'the book opened and detection decided');

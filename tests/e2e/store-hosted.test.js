@@ -173,7 +173,8 @@ test('a data.json that cannot be read is reported, and the page never writes ove
     assert.match(loaded.err, / \(os error 40\)$/);
     await changeAndFlush(host, 'afterUnreadable');
     assert.ok(lstatSync(file).isSymbolicLink(), 'data.json was replaced');
-    assert.deepEqual(readdirSync(folder), ['data.json']);
+    // Beside it only the host's grant file, written at the first start.
+    assert.deepEqual(readdirSync(folder).sort(), ['data.json', 'grants.json']);
   } finally {
     await host.close();
     rmSync(dataHome, { recursive: true, force: true });

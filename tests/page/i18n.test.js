@@ -57,6 +57,36 @@ test('start-up language: stored choice, then browser languages, then country, th
   }
 });
 
+// A hosted page asks the host for the country; the page itself sends nothing.
+function installTraceBridge(trace) {
+  const answers = { load_data: () => '', save_data: () => null, take_launch_pdf: () => null };
+  window.__DRIFTLEAF__ = {
+    invoke(cmd) {
+      if (cmd === 'locale:country-trace') return trace === 'refuse' ? Promise.reject('no bridge') : Promise.resolve(trace);
+      return cmd in answers ? Promise.resolve(answers[cmd]()) : Promise.reject(`unknown command ${cmd}`);
+    },
+    listen: () => () => {},
+  };
+}
+
+test('a hosted page takes the country from the host and makes no request of its own', async () => {
+  const cases = [
+    // [host's answer, language chosen]
+    ['fl=1\nloc=BR\ntls=TLSv1.3\n', 'pt'],
+    [null, 'en'],
+    ['refuse', 'en'],
+  ];
+  for (const [trace, want] of cases) {
+    const r = await openReader(h, { languages: ['de-DE'], geo: 'IN', setup: (context) => context.addInitScript(installTraceBridge, trace) });
+    try {
+      assert.equal(await r.page.evaluate(async () => (await import('./core/i18n.js')).getLocale()), want, String(trace));
+      assert.equal(r.geoRequests.length, 0, String(trace));
+    } finally {
+      await r.close();
+    }
+  }
+});
+
 test('an unanswered country lookup gives up after 2.5 s and English follows', async () => {
   const r = await openReader(h, { languages: ['de-DE'], geo: 'hang', clock: true, waitStart: false });
   try {

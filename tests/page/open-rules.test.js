@@ -58,7 +58,7 @@ test('engine failures map to message keys', () => {
   const invalid = Object.assign(new Error('Invalid PDF structure.'), { name: 'InvalidPDFException' });
   assert.equal(engineFailureKey(invalid), 'corruptPdf');
   assert.equal(engineFailureKey(undefined), 'corruptPdf');
-  for (const [text, key] of [['not a pdf file', 'corruptPdf'], ['file not found', 'openFailed'],
+  for (const [text, key] of [['not a pdf file', 'corruptPdf'], ['file not found', 'openFailed'], ['file not handed over', 'openFailed'],
     ['Permission denied (os error 13)', 'openFailed'], [new Error('bad file size: -1'), 'openFailed']]) {
     assert.equal(hostFailureKey(text), key, String(text));
   }

@@ -14,8 +14,9 @@ export const REFUSALS = [
   { name: 'damaged.pdf', bytes: damagedPdf(), browser: CORRUPT, hosted: CORRUPT },
   { name: 'empty.pdf', bytes: Buffer.alloc(0), browser: CORRUPT, hosted: CORRUPT },
   { name: 'notes.pdf', bytes: Buffer.from('just text, no PDF'), browser: CORRUPT, hosted: CORRUPT },
-  // The host reads nothing that holds no PDF, whatever its name.
-  { name: 'notes.txt', bytes: Buffer.from('plain text, not a document\n'), hosted: CORRUPT },
+  // A launch hands over nothing that fails its PDF test, and the host reads
+  // nothing it was not handed.
+  { name: 'notes.txt', bytes: Buffer.from('plain text, not a document\n'), hosted: 'Cannot open notes.txt: missing or unreadable' },
   { name: 'typed.txt', bytes: Buffer.from('%PDF-1.7'), type: 'text/plain', browser: 'PDF files only' },
   { name: 'missing.pdf', hosted: 'Cannot open missing.pdf: missing or unreadable' },
   { name: 'huge.pdf', hosted: 'Cannot open: exceeds 512MB limit (current 512MB)' },

@@ -8,6 +8,7 @@
 #include "lib/commands.h"
 #include "lib/data_file.h"
 #include "lib/data_path.h"
+#include "lib/file_grants.h"
 #include "lib/os_error.h"
 #include "test_support.h"
 
@@ -52,9 +53,12 @@ class FileSizeLimit {
   bool ok_ = false;
 };
 
+// The data folder's entries but the grant file (grant_file_test.cpp).
 std::vector<fs::path> entries_of(const fs::path& folder) {
   std::vector<fs::path> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename() != "grants.json") names.push_back(entry.path().filename());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -67,6 +71,7 @@ class DataFile : public ::testing::Test {
   ScopedEnv appdata_{"APPDATA", (dir_ / "appdata").string()};
   const fs::path data_ = dir_ / "xdg" / "com.tamsel.app" / "data.json";
   const fs::path legacy_ = dir_ / "appdata" / "Tamsel" / "data.json";
+  FileGrants grants_;
 };
 
 TEST_F(DataFile, Locations) {
@@ -92,21 +97,21 @@ TEST_F(DataFile, Locations) {
 TEST_F(DataFile, SaveCreatesFolderAndLoadReturnsBytesUnchanged) {
   EXPECT_EQ(load(), "");
   const std::string content = "\xef\xbb\xbf{\"a\":\"\xc3\xa9\"}";  // BOM, no trailing newline
-  EXPECT_EQ(save_data(content), kSaved);
+  EXPECT_EQ(save_data(content, grants_), kSaved);
   EXPECT_EQ(read_file(data_), content);
   EXPECT_EQ(load(), content);
-  EXPECT_EQ(save_data(""), kSaved);
+  EXPECT_EQ(save_data("", grants_), kSaved);
   EXPECT_EQ(load(), "");
   EXPECT_EQ(entries_of(data_.parent_path()), std::vector<fs::path>{"data.json"})
       << "no temporary file is left behind";
 }
 
 TEST_F(DataFile, NewFileIsPrivateAndAReplacedFileKeepsItsMode) {
-  ASSERT_EQ(save_data("{}"), kSaved);
+  ASSERT_EQ(save_data("{}", grants_), kSaved);
   EXPECT_EQ(fs::status(data_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   fs::permissions(data_, shared);
-  ASSERT_EQ(save_data("{\"a\":1}"), kSaved);
+  ASSERT_EQ(save_data("{\"a\":1}", grants_), kSaved);
   EXPECT_EQ(fs::status(data_).permissions(), shared);
 }
 
@@ -158,7 +163,7 @@ TEST_F(DataFile, LegacyMigration) {
   EXPECT_EQ(load(), "{\"legacy\":1}") << "with a data file the legacy one is not read";
 
   fs::remove(data_);
-  EXPECT_EQ(save_data("{\"new\":1}"), kSaved);
+  EXPECT_EQ(save_data("{\"new\":1}", grants_), kSaved);
   EXPECT_EQ(read_file(data_), "{\"new\":1}") << "migration ran, then the save replaced it";
   EXPECT_EQ(read_file(legacy_), "{\"legacy\":2}") << "the legacy file is never written";
 
@@ -181,7 +186,7 @@ TEST_F(DataFile, MigrationWithoutLegacyFileDoesNothing) {
 
 TEST_F(DataFile, SaveOntoAFolderFailsWithOsErrorAndKeepsIt) {
   fs::create_directories(data_ / "inside");
-  const auto result = save_data("{}");
+  const auto result = save_data("{}", grants_);
   ASSERT_TRUE(std::holds_alternative<Failure>(result));
   EXPECT_TRUE(std::get<Failure>(result).text.ends_with(" (os error 21)"))
       << std::get<Failure>(result).text;
@@ -191,7 +196,7 @@ TEST_F(DataFile, SaveOntoAFolderFailsWithOsErrorAndKeepsIt) {
 
 TEST_F(DataFile, SaveWhenTheFolderCannotBeCreatedFailsWithOsError) {
   write_file(dir_ / "xdg", "a file where the data folder's parent should be");
-  const auto result = save_data("{}");
+  const auto result = save_data("{}", grants_);
   ASSERT_TRUE(std::holds_alternative<Failure>(result));
   EXPECT_TRUE(std::get<Failure>(result).text.ends_with(" (os error 20)"))
       << std::get<Failure>(result).text;
@@ -201,13 +206,13 @@ TEST_F(DataFile, SaveWhenTheFolderCannotBeCreatedFailsWithOsError) {
 // full disk) must leave the previous data file exactly as it was.
 TEST_F(DataFile, FailedWriteLeavesTheOldFileIntact) {
   const std::string old_content = "{\"bookmarks\":[1,2,3]}";
-  ASSERT_EQ(save_data(old_content), kSaved);
+  ASSERT_EQ(save_data(old_content, grants_), kSaved);
 
   Outcome<Done> result;
   {
     FileSizeLimit limit(8);
     ASSERT_TRUE(limit.ok());
-    result = save_data(std::string(4096, ' ') + "{}");
+    result = save_data(std::string(4096, ' ') + "{}", grants_);
   }
 
   ASSERT_TRUE(std::holds_alternative<Failure>(result));
@@ -218,7 +223,7 @@ TEST_F(DataFile, FailedWriteLeavesTheOldFileIntact) {
 }
 
 TEST_F(DataFile, LoadRemovesOnlyOldLeftOversOfInterruptedSaves) {
-  ASSERT_EQ(save_data("{}"), kSaved);
+  ASSERT_EQ(save_data("{}", grants_), kSaved);
   const fs::path folder = data_.parent_path();
   for (const char* name : {".data.json.abc123", ".data.json.young1", ".data.json.toolong1",
                            ".other.json.abc123"}) {
@@ -238,7 +243,7 @@ TEST_F(DataFile, SaveWritesThroughALinkedDataFile) {
   write_file(dir_ / "elsewhere.json", "{}");
   fs::create_directories(data_.parent_path());
   fs::create_symlink(dir_ / "elsewhere.json", data_);
-  EXPECT_EQ(save_data("{\"x\":1}"), kSaved);
+  EXPECT_EQ(save_data("{\"x\":1}", grants_), kSaved);
   EXPECT_TRUE(fs::is_symlink(data_));
   EXPECT_EQ(read_file(dir_ / "elsewhere.json"), "{\"x\":1}");
 }
@@ -248,7 +253,7 @@ TEST_F(DataFile, DamagedFileIsKeptBesideBeforeThePageSavesOverIt) {
   write_file(data_, damaged);
   EXPECT_EQ(load(), damaged) << "the page decides what to make of it";
   EXPECT_EQ(load(), damaged);
-  EXPECT_EQ(save_data("{}"), kSaved);
+  EXPECT_EQ(save_data("{}", grants_), kSaved);
   EXPECT_EQ(read_file(data_), "{}");
 
   const auto names = entries_of(data_.parent_path());

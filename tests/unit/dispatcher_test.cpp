@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "lib/file_grants.h"
 #include "lib/launch_pdf.h"
 #include "lib/os_error.h"
 #include "test_support.h"
@@ -31,6 +32,8 @@ class DispatcherTest : public ::testing::Test {
   void SetUp() override {
     write_file(pdf_, "%PDF-1.4\nAB");
     write_file(dir_ / "notes.txt", "text");
+    grants_.grant(pdf_.string());
+    grants_.grant((dir_ / "notes.txt").string());
   }
   std::string call(std::string_view name, const std::string& args) {
     return describe(dispatcher_.call(name, args));
@@ -44,7 +47,8 @@ class DispatcherTest : public ::testing::Test {
   ScopedEnv appdata_{"APPDATA", std::nullopt};
   fs::path pdf_ = dir_ / "a.pdf";
   LaunchPdf launch_pdf_;
-  Dispatcher dispatcher_{launch_pdf_};
+  FileGrants grants_;
+  Dispatcher dispatcher_{launch_pdf_, grants_};
 };
 
 TEST_F(DispatcherTest, ReplyEncodings) {
@@ -124,7 +128,7 @@ TEST_F(DispatcherTest, CommandErrorsPassThroughUnchanged) {
   EXPECT_EQ(call("read_pdf_chunk", chunk_args(0, 0)), "error bad chunk length");
   EXPECT_EQ(call("read_pdf_chunk", chunk_args(0, 33554433)), "error bad chunk length");
   EXPECT_EQ(call("pdf_file_size", json{{"path", (dir_ / "nope").string()}}.dump()),
-            "error file not found");
+            "error file not handed over");
   fs::create_directories(dir_ / "xdg/com.tamsel.app/data.json");
   EXPECT_EQ(call("load_data", ""), "error " + os_error_text(EISDIR));
 }

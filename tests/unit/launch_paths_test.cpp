@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "lib/launch_pdf.h"
-#include "lib/local_file_scope.h"
+#include "lib/file_grants.h"
 #include "lib/pdf_signature.h"
 #include "lib/setup_step.h"
 #include "test_support.h"
@@ -91,7 +91,7 @@ TEST_F(LaunchPaths, RelativePathsAreResolvedAgainstTheGivenFolder) {
 
 TEST_F(LaunchPaths, CaptureStoresTheFirstAndAllowsAll) {
   LaunchPdf launch_pdf;
-  LocalFileScope scope;
+  FileGrants scope;
   capture_launch_path({"--verbose", p("a.pdf"), p("My Book.pdf")}, "/", launch_pdf, scope);
   EXPECT_EQ(launch_pdf.take(), p("a.pdf"));
   EXPECT_EQ(launch_pdf.take(), std::nullopt) << "only the first take yields the path";
@@ -102,7 +102,7 @@ TEST_F(LaunchPaths, CaptureStoresTheFirstAndAllowsAll) {
 
 TEST_F(LaunchPaths, CaptureWithoutPdfLeavesLaunchPdfEmpty) {
   LaunchPdf launch_pdf;
-  LocalFileScope scope;
+  FileGrants scope;
   capture_launch_path({"--verbose", p("notes.txt")}, "/", launch_pdf, scope);
   EXPECT_EQ(launch_pdf.take(), std::nullopt);
 }
@@ -112,7 +112,7 @@ TEST_F(LaunchPaths, HandoverSkipsTheProgramPathAndReturnsTheFirstPdf) {
   // keeps it from being opened.
   write_file(dir_ / "driftleaf", "%PDF-1.4 not really a program");
   ASSERT_TRUE(looks_like_pdf(p("driftleaf")));
-  LocalFileScope scope;
+  FileGrants scope;
   EXPECT_EQ(accept_handover({p("driftleaf"), p("My Book.pdf"), p("a.pdf")}, "/", scope),
             p("My Book.pdf"));
   EXPECT_TRUE(scope.allows(p("a.pdf")));
@@ -128,7 +128,7 @@ TEST_F(LaunchPaths, SetupStepMigratesThenCapturesBeforeAnyCall) {
   testing::ScopedEnv appdata("APPDATA", (dir_ / "appdata").string());
   write_file(dir_ / "appdata/Tamsel/data.json", "{\"old\":true}");
   LaunchPdf launch_pdf;
-  LocalFileScope scope;
+  FileGrants scope;
   EXPECT_EQ(run_setup_step({"a.pdf"}, dir_.path().string(), launch_pdf, scope),
             Outcome<Done>{Done{}});
   EXPECT_EQ(testing::read_file(dir_ / "xdg/com.tamsel.app/data.json"), "{\"old\":true}");

@@ -5,6 +5,7 @@
 
 #include "lib/app_config.h"
 #include "lib/commands.h"
+#include "lib/file_grants.h"
 #include "test_support.h"
 
 namespace driftleaf {
@@ -29,32 +30,34 @@ class PdfCommands : public ::testing::Test {
     write_file(dir_ / "late.pdf", std::string(1019, ' ') + "%PDF-");       // header ends at byte 1024
     write_file(dir_ / "too-late.pdf", std::string(1020, ' ') + "%PDF-");   // header ends past it
     fs::create_directory(dir_ / "folder.pdf");
+    // Every file here was handed over; the folder and missing.pdf cannot be.
+    for (const auto& entry : fs::directory_iterator(dir_.path())) grants_.grant(entry.path().string());
   }
   std::string p(const char* name) const { return (dir_ / name).string(); }
 
   static constexpr std::string_view kContent = "%PDF-1.7\n0123456789";
   TempDir dir_;
+  FileGrants grants_;
 };
 
 TEST_F(PdfCommands, FileSize) {
-  EXPECT_EQ(pdf_file_size(p("doc.pdf")), (Outcome<std::uint64_t>{kContent.size()}));
-  EXPECT_EQ(pdf_file_size(p("late.pdf")), (Outcome<std::uint64_t>{1024u}));
+  EXPECT_EQ(pdf_file_size(grants_, p("doc.pdf")), (Outcome<std::uint64_t>{kContent.size()}));
+  EXPECT_EQ(pdf_file_size(grants_, p("late.pdf")), (Outcome<std::uint64_t>{1024u}));
   for (const char* other : {"notes.txt", "named.pdf", "empty.pdf", "too-late.pdf"}) {
-    EXPECT_EQ(pdf_file_size(p(other)), (Outcome<std::uint64_t>{Failure{"not a pdf file"}}))
+    EXPECT_EQ(pdf_file_size(grants_, p(other)), (Outcome<std::uint64_t>{Failure{"not a pdf file"}}))
         << other << ": only files holding the PDF header are sized";
   }
   for (const std::string& bad : {p("folder.pdf"), p("missing.pdf"), p("doc.pdf") + '\0' + "x"}) {
-    EXPECT_EQ(pdf_file_size(bad), (Outcome<std::uint64_t>{Failure{"file not found"}})) << bad;
+    EXPECT_EQ(pdf_file_size(grants_, bad), (Outcome<std::uint64_t>{Failure{"file not handed over"}})) << bad;
   }
 }
 
 TEST_F(PdfCommands, ReadBytes) {
-  EXPECT_EQ(read_pdf_bytes(p("doc.pdf")), (Outcome<Bytes>{bytes_of(kContent)}));
-  EXPECT_EQ(read_pdf_bytes(p("magic.bin")), (Outcome<Bytes>{bytes_of(kContent)}));
-  EXPECT_EQ(read_pdf_bytes(p("late.pdf")), (Outcome<Bytes>{bytes_of(std::string(1019, ' ') + "%PDF-")}));
-  for (const char* bad : {"notes.txt", "odd.pdfx", "folder.pdf", "missing.pdf", "named.pdf", "empty.pdf",
-                          "too-late.pdf"}) {
-    EXPECT_EQ(read_pdf_bytes(p(bad)), (Outcome<Bytes>{Failure{"not a pdf file"}})) << bad;
+  EXPECT_EQ(read_pdf_bytes(grants_, p("doc.pdf")), (Outcome<Bytes>{bytes_of(kContent)}));
+  EXPECT_EQ(read_pdf_bytes(grants_, p("magic.bin")), (Outcome<Bytes>{bytes_of(kContent)}));
+  EXPECT_EQ(read_pdf_bytes(grants_, p("late.pdf")), (Outcome<Bytes>{bytes_of(std::string(1019, ' ') + "%PDF-")}));
+  for (const char* bad : {"notes.txt", "odd.pdfx", "named.pdf", "empty.pdf", "too-late.pdf"}) {
+    EXPECT_EQ(read_pdf_bytes(grants_, p(bad)), (Outcome<Bytes>{Failure{"not a pdf file"}})) << bad;
   }
 }
 
@@ -74,7 +77,7 @@ TEST_F(PdfCommands, ReadChunkRanges) {
       {0, config::kMaxChunkLen, kContent},          // the largest length is accepted
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(read_pdf_chunk(p("doc.pdf"), c.offset, c.len), (Outcome<Bytes>{bytes_of(c.expected)}))
+    EXPECT_EQ(read_pdf_chunk(grants_, p("doc.pdf"), c.offset, c.len), (Outcome<Bytes>{bytes_of(c.expected)}))
         << "offset " << c.offset << " len " << c.len;
   }
 }
@@ -82,19 +85,20 @@ TEST_F(PdfCommands, ReadChunkRanges) {
 TEST_F(PdfCommands, ReadChunkRejections) {
   const Outcome<Bytes> bad_len{Failure{"bad chunk length"}};
   const Outcome<Bytes> not_pdf{Failure{"not a pdf file"}};
-  EXPECT_EQ(read_pdf_chunk(p("doc.pdf"), 0, 0), bad_len);
-  EXPECT_EQ(read_pdf_chunk(p("doc.pdf"), 0, config::kMaxChunkLen + 1), bad_len);
-  EXPECT_EQ(read_pdf_chunk(p("notes.txt"), 0, 0), not_pdf) << "the PDF check comes first";
-  EXPECT_EQ(read_pdf_chunk(p("odd.pdfx"), 0, 10), not_pdf);
-  EXPECT_EQ(read_pdf_chunk(p("missing.pdf"), 0, 10), not_pdf);
-  EXPECT_EQ(read_pdf_chunk(p("named.pdf"), 0, 10), not_pdf) << "a name alone makes no PDF";
-  EXPECT_EQ(read_pdf_chunk(p("too-late.pdf"), 1020, 5), not_pdf);
-  EXPECT_EQ(read_pdf_chunk(p("doc.pdf") + '\0' + ".txt", 0, 10), not_pdf)
+  EXPECT_EQ(read_pdf_chunk(grants_, p("doc.pdf"), 0, 0), bad_len);
+  EXPECT_EQ(read_pdf_chunk(grants_, p("doc.pdf"), 0, config::kMaxChunkLen + 1), bad_len);
+  EXPECT_EQ(read_pdf_chunk(grants_, p("notes.txt"), 0, 0), not_pdf) << "the PDF check comes first";
+  EXPECT_EQ(read_pdf_chunk(grants_, p("odd.pdfx"), 0, 10), not_pdf);
+  EXPECT_EQ(read_pdf_chunk(grants_, p("missing.pdf"), 0, 10), (Outcome<Bytes>{Failure{"file not handed over"}}));
+  EXPECT_EQ(read_pdf_chunk(grants_, p("named.pdf"), 0, 10), not_pdf) << "a name alone makes no PDF";
+  EXPECT_EQ(read_pdf_chunk(grants_, p("too-late.pdf"), 1020, 5), not_pdf);
+  EXPECT_EQ(read_pdf_chunk(grants_, p("doc.pdf") + '\0' + ".txt", 0, 10),
+            (Outcome<Bytes>{Failure{"file not handed over"}}))
       << "a NUL must not cut the path down to another file";
 }
 
 TEST_F(PdfCommands, ReadChunkOffsetBeyondSeekRangeIsAnOsError) {
-  const auto result = read_pdf_chunk(p("doc.pdf"), UINT64_MAX, 10);
+  const auto result = read_pdf_chunk(grants_, p("doc.pdf"), UINT64_MAX, 10);
   ASSERT_TRUE(std::holds_alternative<Failure>(result));
   EXPECT_TRUE(std::get<Failure>(result).text.ends_with(" (os error 22)"))
       << std::get<Failure>(result).text;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/file_grants.h"
 #include "test_support.h"
 
 namespace driftleaf {
@@ -21,9 +22,12 @@ class PdfReadGrantTest : public ::testing::Test {
   void SetUp() override {
     write_file(dir_ / "doc.pdf", "%PDF-1.7\n0123456789");  // 19 bytes
     write_file(dir_ / "named.pdf", "not a document");
+    grants_.grant(p("doc.pdf"));
+    grants_.grant(p("named.pdf"));
   }
   std::string p(const char* name) const { return (dir_ / name).string(); }
   TempDir dir_;
+  FileGrants grants_;
 };
 
 TEST_F(PdfReadGrantTest, GrantsAnOpenDescriptorAndTheBytesToRead) {
@@ -40,7 +44,7 @@ TEST_F(PdfReadGrantTest, GrantsAnOpenDescriptorAndTheBytesToRead) {
   };
   for (auto c : cases) {
     c.args["path"] = p("doc.pdf");
-    auto grant = grant_pdf_read(c.args.dump());
+    auto grant = grant_pdf_read(grants_, c.args.dump());
     ASSERT_FALSE(failure_of(grant)) << c.args << ": " << failure_of(grant)->text;
     const auto& g = std::get<PdfReadGrant>(grant);
     EXPECT_EQ(g.offset, c.offset) << c.args;
@@ -59,8 +63,8 @@ TEST_F(PdfReadGrantTest, RefusesWithReadChunkTexts) {
   };
   const Case cases[] = {
       {json{{"path", p("named.pdf")}, {"offset", 0}, {"len", 5}}.dump(), "not a pdf file"},
-      {json{{"path", p("missing.pdf")}, {"offset", 0}, {"len", 5}}.dump(), "not a pdf file"},
-      {json{{"path", dir_.path().string()}, {"offset", 0}, {"len", 5}}.dump(), "not a pdf file"},
+      {json{{"path", p("missing.pdf")}, {"offset", 0}, {"len", 5}}.dump(), "file not handed over"},
+      {json{{"path", dir_.path().string()}, {"offset", 0}, {"len", 5}}.dump(), "file not handed over"},
       {json{{"path", doc}, {"offset", 0}, {"len", 0}}.dump(), "bad chunk length"},
       {json{{"path", doc}, {"offset", 0}, {"len", 33554433}}.dump(), "bad chunk length"},
       {json{{"path", doc}, {"offset", -1}, {"len", 5}}.dump(),
@@ -72,7 +76,7 @@ TEST_F(PdfReadGrantTest, RefusesWithReadChunkTexts) {
       {"{\"path\":", "arguments of `read_pdf_chunk` must be a JSON object"},
   };
   for (const auto& c : cases) {
-    const auto grant = grant_pdf_read(c.args);
+    const auto grant = grant_pdf_read(grants_, c.args);
     ASSERT_TRUE(failure_of(grant)) << c.args;
     EXPECT_EQ(failure_of(grant)->text, c.error) << c.args;
   }

@@ -9,11 +9,13 @@
 // or "<system message> (os error N)". No call is left pending.
 //
 // URL schemes: the page itself is served from driftleaf://localhost/ (the
-// asset table); a file the user handed over this run (launch argument, later
-// launch, open dialog, drop) can be fetched from localFileUrl(path), i.e.
-// driftleaf-file://localhost/<encodeURIComponent(path)>. Any other path
-// answers with an error status (403 not handed over, 404 "file not found",
-// 415 "not a pdf file"), so fall back to readPdfChunk.
+// asset table), under a policy that lets it reach nothing else; a file the
+// user handed over (launch argument, later launch, open dialog, drop, or an
+// earlier run's hand-over still in the recent list) can be fetched from
+// localFileUrl(path), i.e. driftleaf-file://localhost/<encodeURIComponent(path)>.
+// Every read route refuses any other file with "file not handed over" (403
+// from the local-file URL); a handed-over one that holds no PDF gets "not a
+// pdf file" (415), one gone since "file not found" (404).
 
 const bridge = typeof window !== 'undefined' ? window.__DRIFTLEAF__ : undefined;
 
@@ -79,6 +81,11 @@ export function pickPdf({ title = 'Open PDF', filters = [{ name: 'PDF', extensio
 // host are admitted, anything else rejects. (mailto: links are opened by
 // navigating to them; the host hands them to the mail program.)
 export const openUrl = (url) => call('opener:open-url', { url: String(url) });
+
+// The start-up country lookup, made by the host (the hosted page has no
+// network): resolves with the trace endpoint's answer as text, or null when
+// there was none within its time limit.
+export const countryTrace = () => call('locale:country-trace');
 
 // ---- window operations (each resolves once the change has been applied)
 

@@ -4,6 +4,7 @@
 // announced as the page event "locale-changed", on which the labels that code
 // writes refresh themselves.
 import { emit } from './events.js';
+import * as host from './host.js';
 
 export const LOCALE_IDS = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
 
@@ -79,8 +80,17 @@ export const countryLocale = (code) =>
 
 // Asks the trace endpoint for the country; null on any failure. The whole
 // exchange, body included, is limited so a stalled answer cannot hold up
-// start-up.
+// start-up. In hosted mode the host asks (the page has no network), with the
+// same limit.
 export async function geoLocale() {
+  if (host.isHosted) {
+    try {
+      return countryLocale(traceCountry((await host.countryTrace()) ?? ''));
+    } catch {
+      // A refused call is no answer, as a failed request is below.
+      return null;
+    }
+  }
   const ctrl = new AbortController();
   const timer = setTimeout(() => ctrl.abort(), GEO_LOOKUP_TIMEOUT_MS);
   try {

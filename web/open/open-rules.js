@@ -59,7 +59,8 @@ export const engineFailureKey = (err) =>
   err?.name === 'PasswordException' ? 'encryptedPdf' : 'corruptPdf';
 
 // The message key for a file the host would not read: one that holds no PDF
-// reads as a damaged document, whatever its name; anything else failed to open.
+// reads as a damaged document, whatever its name; anything else (a missing
+// file, one never handed over, an OS error) is missing or unreadable.
 export const hostFailureKey = (text) => (text === 'not a pdf file' ? 'corruptPdf' : 'openFailed');
 
 // The dropped paths from a drop event's payload: the payload itself when it

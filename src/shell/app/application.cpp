@@ -41,7 +41,7 @@ int start_first_instance(HostContext& host, const std::vector<std::string>& argv
     return 1;
   }
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
-  const auto setup = run_setup_step(args, current_dir(), host.launch_pdf, host.scope);
+  const auto setup = run_setup_step(args, current_dir(), host.launch_pdf, host.grants);
   if (const Failure* failure = failure_of(setup)) {
     std::fprintf(stderr, "%s\n", failure->text.c_str());
     return 1;
@@ -56,7 +56,7 @@ void accept_later_launch(HostContext& host, GApplicationCommandLine* command_lin
   // A relative path names a file in the later launch's directory (where the
   // user typed it), so it is resolved there rather than in ours.
   const char* their_dir = g_application_command_line_get_cwd(command_line);
-  auto path = accept_handover(argv, their_dir ? their_dir : current_dir(), host.scope);
+  auto path = accept_handover(argv, their_dir ? their_dir : current_dir(), host.grants);
   if (!path) return;  // nothing acceptable: no event, the window stays where it is
   // Held until the page listens when it is still starting.
   send_host_event(host, "open-pdf", nlohmann::json(*path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

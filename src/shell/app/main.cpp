@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t kConfigThreadStack = 8 * 1024 * 1024;
 constexpr int kConfigFailedStatus = 101;
-constexpr const char* kDevServerEnv = "DRIFTLEAF_DEV_SERVER";
 
 struct ConfigJob {
   driftleaf::shell::HostContext* host;
@@ -27,10 +26,10 @@ struct ConfigJob {
 void* build_configuration(void* data) {
   auto* job = static_cast<ConfigJob*>(data);
   auto& host = *job->host;
+  // Only a development build (the CMake option DRIFTLEAF_DEV_SERVER) loads
+  // its page over plain HTTP; nothing at run time turns that on in a release.
 #ifdef DRIFTLEAF_DEV_SERVER
   host.dev_server = true;
-#else
-  host.dev_server = g_strcmp0(g_getenv(kDevServerEnv), "1") == 0;
 #endif
   host.automation = driftleaf::shell::automation_requested();
   job->ok = host.dev_server ||

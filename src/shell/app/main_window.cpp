@@ -12,6 +12,7 @@
 #include "shell/schemes/asset_scheme.h"
 #include "shell/schemes/local_file_scheme.h"
 #include "shell/webkit/web_extension_dir.h"
+#include "shell/webkit/web_network.h"
 #include "shell/webkit/web_sandbox.h"
 #include "shell/window/close_hold.h"
 #include "shell/window/drop_target.h"
@@ -88,6 +89,8 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
     enable_web_sandbox(context, g_application_get_dbus_connection(G_APPLICATION(host.app)) != nullptr);
     register_asset_scheme(context, host);
     register_local_file_scheme(context, host);
+    // The development server is the one address a development build's page comes from.
+    if (!host.dev_server) refuse_outside_network(context);
     const std::string extensions = web_extension_dir();
     if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     if (host.automation) enable_automation(context, host);

@@ -41,7 +41,7 @@ gboolean on_page_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   if (name == msg::kCall && has_type(params, "s")) {
     link.route(host, g_variant_get_string(params, nullptr), reply);
   } else if (name == msg::kRead && has_type(params, "s")) {
-    hand_over_pdf_read(g_variant_get_string(params, nullptr), reply);
+    hand_over_pdf_read(host.grants, g_variant_get_string(params, nullptr), reply);
   } else {
     reply->reject("unknown message from the page: " + std::string(name));
   }

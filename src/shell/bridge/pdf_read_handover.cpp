@@ -5,14 +5,15 @@
 #include <string>
 
 #include "lib/bridge_messages.h"
+#include "lib/file_grants.h"
 #include "lib/pdf_read_grant.h"
 
 namespace driftleaf::shell {
 
 namespace msg = bridge_messages;
 
-void hand_over_pdf_read(const char* args_json, const CallReplyPtr& reply) {
-  auto granted = grant_pdf_read(args_json ? args_json : "");
+void hand_over_pdf_read(FileGrants& grants, const char* args_json, const CallReplyPtr& reply) {
+  auto granted = grant_pdf_read(grants, args_json ? args_json : "");
   if (const Failure* failure = failure_of(granted)) {
     reply->reject(failure->text);
     return;

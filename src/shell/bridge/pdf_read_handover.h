@@ -5,9 +5,13 @@
 
 #include "shell/bridge/call_reply.h"
 
+namespace driftleaf {
+class FileGrants;
+}
+
 namespace driftleaf::shell {
 
-// `args_json`: read_pdf_chunk's JSON arguments.
-void hand_over_pdf_read(const char* args_json, const CallReplyPtr& reply);
+// `args_json`: read_pdf_chunk's JSON arguments; only granted files are handed over.
+void hand_over_pdf_read(FileGrants& grants, const char* args_json, const CallReplyPtr& reply);
 
 }  // namespace driftleaf::shell

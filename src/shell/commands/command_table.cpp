@@ -11,6 +11,7 @@
 #include "lib/error_texts.h"
 #include "lib/permissions.h"
 #include "shell/bridge/bridge.h"
+#include "shell/desktop/country_lookup.h"
 #include "shell/desktop/open_dialog.h"
 #include "shell/desktop/url_opener.h"
 #include "shell/first_view/launch_preview.h"
@@ -59,6 +60,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"window:current-monitor", {}, displays_current},
     {"dialog:open", {}, open_dialog},
     {"opener:open-url", kUrlArg, open_url},
+    {"locale:country-trace", {}, country_trace},
     {"bridge:listening", kEventNameArg, bridge_listening},
     {"window:first-view-shown", {}, first_view_shown},
 };

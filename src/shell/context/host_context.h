@@ -1,5 +1,5 @@
 // What the shell's parts share for the life of the process: the library's
-// launch state and local-file scope, and the one window with its web view.
+// launch state and file grants, and the one window with its web view.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,9 +8,9 @@
 #include <string>
 
 #include "lib/dispatcher.h"
+#include "lib/file_grants.h"
 #include "lib/held_events.h"
 #include "lib/launch_pdf.h"
-#include "lib/local_file_scope.h"
 
 namespace driftleaf::shell {
 
@@ -22,8 +22,8 @@ inline constexpr const char* kLocalFileScheme = "driftleaf-file";
 
 struct HostContext {
   LaunchPdf launch_pdf;
-  LocalFileScope scope;
-  Dispatcher dispatcher{launch_pdf};
+  FileGrants grants;  // what the page may read (every read route asks it)
+  Dispatcher dispatcher{launch_pdf, grants};
   HeldEvents held_events;  // events waiting for the page to listen (main thread only)
   bool page_committed = false;  // the page's document (with the bridge) has committed
 

@@ -42,8 +42,8 @@ void answer_with(HostContext& host, const CallReplyPtr& reply, const char* path)
     reply->reject("the chosen file has no local path");
     return;
   }
-  // A failure to allow only costs the page its fast fetch; it falls back to chunked reads.
-  host.scope.allow(path);
+  // A path that names no regular file is not granted: the page's read then fails with the usual texts.
+  host.grants.grant(path);
   reply->resolve_json(nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 

@@ -4,6 +4,7 @@
 
 #include "lib/assets.h"
 #include "lib/error_texts.h"
+#include "shell/schemes/page_policy.h"
 #include "shell/schemes/scheme_response.h"
 
 namespace driftleaf::shell {
@@ -42,7 +43,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   std::string_view head(data ? data : "", size < 16 ? size : 16);
-  respond_with_bytes(request, bytes, 200, std::string(content_type_for(*key, head)));
+  respond_with_bytes(request, bytes, 200, std::string(content_type_for(*key, head)),
+                     {{"Content-Security-Policy", kPagePolicy}});
 }
 
 }  // namespace

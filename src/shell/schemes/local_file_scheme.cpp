@@ -5,6 +5,8 @@
 #include <string>
 
 #include "lib/error_texts.h"
+#include "lib/file_grants.h"
+#include "lib/local_file_url.h"
 #include "lib/pdf_file.h"
 #include "lib/pdf_signature.h"
 #include "shell/schemes/scheme_response.h"
@@ -36,16 +38,13 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer user_data) {
     respond_with_status(request, 400, "bad local-file URL", cors);
     return;
   }
-  if (!names_regular_file(*path)) {
-    respond_with_status(request, 404, std::string(kFileNotFound), cors);
+  // Checked before anything else, so nothing is said about other files.
+  auto granted = granted_file(host.grants, *path);
+  if (const Failure* failure = failure_of(granted)) {
+    respond_with_status(request, failure->text == kNotHandedOver ? 403 : 404, failure->text, cors);
     return;
   }
-  auto allowed = host.scope.resolve(*path);
-  if (!allowed) {
-    respond_with_status(request, 403, "not a file handed over in this run", cors);
-    return;
-  }
-  auto opened = PdfFile::open(*allowed);
+  auto opened = PdfFile::open(std::get<std::string>(granted));
   if (const Failure* failure = failure_of(opened)) {
     // Gone since the check above, not readable, or no PDF.
     const int status = failure->text == kFileNotFound ? 404 : failure->text == kNotAPdfFile ? 415 : 500;

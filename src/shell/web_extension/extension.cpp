@@ -23,13 +23,18 @@ using driftleaf::web_extension::PageBinding;
 constexpr const char* kPostName = "__DRIFTLEAF_POST__";
 constexpr const char* kReadName = "__DRIFTLEAF_READ__";
 
-// The app scheme, or the development server's page.
+// The app scheme, or in a development build the development server's page.
 bool is_reader_page(const char* uri) {
   if (!uri) return false;
+  if (g_str_has_prefix(uri, "driftleaf://localhost/")) return true;
+#ifdef DRIFTLEAF_DEV_SERVER
   const std::string dev_page = "http://" + std::string(driftleaf::config::kDevServerHost) + ":" +
                                std::to_string(driftleaf::config::kDevServerPort) +
                                std::string(driftleaf::config::kDevServerPath) + "/";
-  return g_str_has_prefix(uri, "driftleaf://localhost/") || g_str_has_prefix(uri, dev_page.c_str());
+  return g_str_has_prefix(uri, dev_page.c_str());
+#else
+  return false;
+#endif
 }
 
 void define(JSCContext* context, const char* name, JSCValue* function) {

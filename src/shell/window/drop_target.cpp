@@ -86,8 +86,8 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkS
   for (char** uri = uris; uri && *uri; ++uri) {
     g_autofree char* path = g_filename_from_uri(*uri, nullptr, nullptr);
     if (!path || !g_utf8_validate(path, -1, nullptr)) continue;  // not a local file, or not text
-    // A failure only costs the page its fast fetch; chunked reads still work.
-    state.host->scope.allow(path);
+    // A path that names no regular file is not granted: the page's read then fails with the usual texts.
+    state.host->grants.grant(path);
     paths.push_back(path);
   }
   gtk_drag_finish(context, !paths.empty(), FALSE, time);

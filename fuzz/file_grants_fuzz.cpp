@@ -1,7 +1,7 @@
 // The local-file URL's path as the web view hands it over, percent-escaped,
-// and the scope that decides whether it may be served (relative paths,
+// and the grants that decide whether it may be served (relative paths,
 // which only a user-given path can be, are taken against the scratch files). Only book.pdf (also
-// reachable through link.pdf) is allowed: whatever the input, the scope may
+// reachable through link.pdf) is allowed: whatever the input, the grants may
 // answer with that file's canonical path or nothing.
 #include <glib.h>
 #include <unistd.h>
@@ -12,17 +12,18 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "lib/local_file_scope.h"
+#include "lib/file_grants.h"
+#include "lib/local_file_url.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Allowed {
-  driftleaf::LocalFileScope scope;
+  driftleaf::FileGrants grants;
   std::string book = fs::canonical(driftleaf::fuzz::scratch() / "files" / "book.pdf").string();
   Allowed() {
-    if (!scope.allow(book)) driftleaf::fuzz::fail("allow book.pdf", book);
+    if (!grants.grant(book)) driftleaf::fuzz::fail("allow book.pdf", book);
   }
 };
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static const Allowed allowed;
+  static Allowed allowed;
   const std::string_view escaped(reinterpret_cast<const char*>(data), size);
   const std::string detail(escaped);
 
@@ -45,15 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     FUZZ_CHECK(decoded->starts_with('/'), detail);
     FUZZ_CHECK(decoded->find('\0') == std::string::npos, detail);
     FUZZ_CHECK(g_utf8_validate_len(decoded->data(), decoded->size(), nullptr), detail);
-    const auto served = allowed.scope.resolve(*decoded);
+    const auto served = allowed.grants.resolve(*decoded);
     FUZZ_CHECK(!served || *served == allowed.book, detail);
   }
 
-  // The same text as a path given by the user (open dialog, drop): a scope
-  // that allowed it serves it under its canonical name, and nothing else.
+  // The same text as a path given by the user (open dialog, drop): grants
+  // that took it serve it under its canonical name, and nothing else.
   const std::string raw(escaped);
-  driftleaf::LocalFileScope fresh;
-  if (fresh.allow(raw)) {
+  driftleaf::FileGrants fresh;
+  if (fresh.grant(raw)) {
     const auto served = fresh.resolve(raw);
     FUZZ_CHECK(served.has_value(), detail);
     FUZZ_CHECK(fs::path(*served).is_absolute() && fs::is_regular_file(*served), detail);
