@@ -7,6 +7,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "lib/app_config.h"
 #include "lib/data_file.h"
 #include "lib/data_path.h"
 #include "lib/error_texts.h"
@@ -82,7 +83,15 @@ Outcome<PdfFile> open_pdf_for_reading(const std::string& path) {
 Outcome<Bytes> read_pdf_bytes(const std::string& path) {
   auto file = open_pdf_for_reading(path);
   if (const Failure* failure = failure_of(file)) return *failure;
-  return std::get<PdfFile>(file).read_all();
+  // Its answer is a JSON array built where the call runs: no larger than a chunk.
+  const PdfFile& pdf = std::get<PdfFile>(file);
+  if (pdf.size() > config::kMaxChunkLen) return Failure{std::string(kFileTooLarge)};
+  auto bytes = pdf.read_all();
+  // Grown past the limit since it was opened.
+  if (const Bytes* read = std::get_if<Bytes>(&bytes); read && read->size() > config::kMaxChunkLen) {
+    return Failure{std::string(kFileTooLarge)};
+  }
+  return bytes;
 }
 
 Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len) {

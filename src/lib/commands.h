@@ -32,6 +32,8 @@ Outcome<Done> save_data(std::string_view content);
 Outcome<std::uint64_t> pdf_file_size(const std::string& path);
 // Opens a file for the reads above: the same checks and texts.
 Outcome<PdfFile> open_pdf_for_reading(const std::string& path);
+// The whole file, when it holds at most one chunk (config::kMaxChunkLen);
+// "file too large" beyond that.
 Outcome<Bytes> read_pdf_bytes(const std::string& path);
 Outcome<Bytes> read_pdf_chunk(const std::string& path, std::uint64_t offset, std::uint64_t len);
 std::optional<std::string> take_launch_pdf(LaunchPdf& launch_pdf);

@@ -12,6 +12,8 @@ namespace driftleaf {
 inline constexpr std::string_view kFileNotFound = "file not found";
 inline constexpr std::string_view kNotAPdfFile = "not a pdf file";
 inline constexpr std::string_view kBadChunkLength = "bad chunk length";
+// A whole-file read of a file larger than one chunk (config::kMaxChunkLen).
+inline constexpr std::string_view kFileTooLarge = "file too large";
 
 // e.g. "command `load_dat` not found".
 std::string command_not_found_text(std::string_view command);
