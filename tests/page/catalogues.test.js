@@ -27,6 +27,7 @@ const ALL_KEYS = [
   'switchedSingle', 'restoredUpright', 'portraitToast', 'sideRight', 'sideLeft', 'wayCCW', 'wayCW',
   'monitorMovedPrimary', 'monitorMovedSecondary', 'monitorSecondaryMissing',
   'monitorPrimaryMissing', 'monitorMoveFailed', 'monitorDesktopOnly',
+  'sandboxOff', 'sandboxUserNamespaces',
   'fileTooLarge', 'resumedPage', 'encryptedPdf', 'corruptPdf', 'pdfOnly', 'openFailed',
   'dialogOpenPdf',
   'langRequestTitle', 'langRequestDesc', 'langRequestPlaceholder', 'langRequestNotePlaceholder',
