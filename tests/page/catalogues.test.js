@@ -26,7 +26,7 @@ const ALL_KEYS = [
   'switchedSlide', 'spreadNoPortrait', 'preSpreadDetected', 'preSpreadNoSpread', 'switchedSpread',
   'switchedSingle', 'restoredUpright', 'portraitToast', 'sideRight', 'sideLeft', 'wayCCW', 'wayCW',
   'monitorMovedPrimary', 'monitorMovedSecondary', 'monitorSecondaryMissing',
-  'monitorPrimaryMissing', 'monitorMoveFailed', 'monitorDesktopOnly',
+  'monitorPrimaryMissing', 'monitorMoveFailed', 'monitorDesktopOnly', 'monitorMovedByDesktop',
   'sandboxOff', 'sandboxUserNamespaces',
   'fileTooLarge', 'resumedPage', 'encryptedPdf', 'corruptPdf', 'pdfOnly', 'openFailed',
   'dialogOpenPdf',
