@@ -4,8 +4,12 @@
 // so a save can be followed by a load. Paths stay inside the scratch folder,
 // whose files were all handed over (so reads get past the grant check), but
 // a save's recent list can take grants away again.
+#include <fcntl.h>
 #include <glib.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +23,6 @@
 #include "lib/dispatcher.h"
 #include "lib/file_grants.h"
 #include "lib/launch_pdf.h"
-#include "lib/pdf_read_grant.h"
 
 namespace {
 
@@ -55,19 +58,40 @@ void check_reply(std::string_view name, const driftleaf::CallResult& result) {
   }
 }
 
-// The page's process reads through a grant of the same request: the two must
-// agree on every JSON object of arguments (texts, and how many bytes).
-void check_grant_agrees(driftleaf::FileGrants& grants, std::string_view args, const driftleaf::CallResult& result) {
-  if (!json::parse(args, nullptr, /*allow_exceptions=*/false).is_object()) return;
-  const auto grant = driftleaf::grant_pdf_read(grants, args);
-  const std::string detail = "read grant for " + std::string(args);
-  if (const auto* failure = std::get_if<driftleaf::Failure>(&result)) {
-    FUZZ_CHECK(driftleaf::failure_of(grant) && driftleaf::failure_of(grant)->text == failure->text, detail);
-    return;
+// The bytes of `len` from `offset` in the file at `path`, read plainly
+// (open and pread), without any of the host's own reading code.
+std::string plain_read(const std::string& path, std::uint64_t offset, std::uint64_t len) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) driftleaf::fuzz::fail("open", path);
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.size() < len) {
+    const ssize_t n = ::pread(fd, buffer, std::min<std::uint64_t>(sizeof buffer, len - bytes.size()),
+                              static_cast<off_t>(offset + bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
   }
-  FUZZ_CHECK(!driftleaf::failure_of(grant), detail);
-  FUZZ_CHECK(std::get<driftleaf::PdfReadGrant>(grant).count == std::get<driftleaf::BytesReply>(result).bytes.size(),
-             detail);
+  ::close(fd);
+  return bytes;
+}
+
+// A successful read answers with exactly the bytes the file holds there.
+void check_bytes_read(std::string_view name, std::string_view args, const driftleaf::CallResult& result) {
+  if (std::holds_alternative<driftleaf::Failure>(result)) return;
+  const json given = json::parse(args);  // it succeeded: a JSON object
+  const std::string path = given["path"].get<std::string>();
+  const std::string detail = std::string(name) + " " + std::string(args);
+  if (name == "read_pdf_chunk") {
+    const auto& bytes = std::get<driftleaf::BytesReply>(result).bytes;
+    const std::string expected = plain_read(path, given["offset"].get<std::uint64_t>(), given["len"].get<std::uint64_t>());
+    FUZZ_CHECK(std::string(bytes.begin(), bytes.end()) == expected, detail);
+  } else if (name == "read_pdf_bytes") {
+    const json bytes = json::parse(std::get<driftleaf::JsonReply>(result).json);
+    std::string got;
+    for (const auto& b : bytes) got += static_cast<char>(b.get<int>());
+    FUZZ_CHECK(got == plain_read(path, 0, driftleaf::config::kMaxChunkLen + 1), detail);
+  }
 }
 
 }  // namespace
@@ -102,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (!safe_to_run(args)) return -1;  // not worth keeping in the corpus
     const auto result = dispatcher.call(name, args);
     check_reply(name, result);
-    if (name == "read_pdf_chunk") check_grant_agrees(grants, args, result);
+    check_bytes_read(name, args, result);
   }
   return 0;
 }

@@ -16,6 +16,7 @@ import { installRecents, renderRecents } from './recents/recents.js';
 import { installLanguageSelect, setupLangSelects } from './language/select.js';
 import { installLanguageRequest } from './language/request.js';
 import { installInput } from './input/input.js';
+import { listenForSandboxNotice } from './notices/sandbox-notice.js';
 
 // Installs run once, lowest layer first; each registers its listeners and
 // actions and starts nothing that shows.
@@ -44,6 +45,7 @@ const INSTALLS = [
 const START_STEPS = [
   { name: 'load store', run: () => store.init(), required: true },
   { name: 'choose language', run: () => initI18n(store.setting('locale')), required: true },
+  { name: 'sandbox notice', run: listenForSandboxNotice },
   { name: 'set up chrome', run: setupLangSelects },
   { name: 'recent grid', run: renderRecents },
   { name: 'open launch paths', run: startOpening },

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "lib/app_config.h"
 #include "lib/data_file.h"
 #include "lib/data_path.h"
 #include "lib/error_texts.h"
@@ -90,7 +91,15 @@ Outcome<PdfFile> open_pdf_for_reading(FileGrants& grants, const std::string& pat
 Outcome<Bytes> read_pdf_bytes(FileGrants& grants, const std::string& path) {
   auto file = open_pdf_for_reading(grants, path);
   if (const Failure* failure = failure_of(file)) return *failure;
-  return std::get<PdfFile>(file).read_all();
+  // Its answer is a JSON array built where the call runs: no larger than a chunk.
+  const PdfFile& pdf = std::get<PdfFile>(file);
+  if (pdf.size() > config::kMaxChunkLen) return Failure{std::string(kFileTooLarge)};
+  auto bytes = pdf.read_all();
+  // Grown past the limit since it was opened.
+  if (const Bytes* read = std::get_if<Bytes>(&bytes); read && read->size() > config::kMaxChunkLen) {
+    return Failure{std::string(kFileTooLarge)};
+  }
+  return bytes;
 }
 
 Outcome<Bytes> read_pdf_chunk(FileGrants& grants, const std::string& path, std::uint64_t offset,

@@ -35,6 +35,8 @@ Outcome<Done> save_data(std::string_view content, FileGrants& grants);
 Outcome<std::uint64_t> pdf_file_size(FileGrants& grants, const std::string& path);
 // Opens a granted file for the reads above: the same checks and texts.
 Outcome<PdfFile> open_pdf_for_reading(FileGrants& grants, const std::string& path);
+// The whole file, when it holds at most one chunk (config::kMaxChunkLen);
+// "file too large" beyond that.
 Outcome<Bytes> read_pdf_bytes(FileGrants& grants, const std::string& path);
 Outcome<Bytes> read_pdf_chunk(FileGrants& grants, const std::string& path, std::uint64_t offset,
                               std::uint64_t len);

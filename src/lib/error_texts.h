@@ -15,6 +15,8 @@ inline constexpr std::string_view kBadChunkLength = "bad chunk length";
 // Any read of a file the user never handed over (lib/file_grants.h), on
 // every route, whether or not such a file exists.
 inline constexpr std::string_view kNotHandedOver = "file not handed over";
+// A whole-file read of a file larger than one chunk (config::kMaxChunkLen).
+inline constexpr std::string_view kFileTooLarge = "file too large";
 
 // e.g. "command `load_dat` not found".
 std::string command_not_found_text(std::string_view command);

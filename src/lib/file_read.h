@@ -13,6 +13,12 @@ namespace driftleaf {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Opens `path` for reading when it names a regular file (links followed),
+// never waiting on what it names: a FIFO or device put in its place fails at
+// once. -1 with errno set on failure: the open's own, EISDIR for a folder,
+// EINVAL for anything else that is no regular file. The caller closes it.
+int open_regular_file(const std::string& path);
+
 // The whole file. A folder fails with EISDIR.
 Outcome<Bytes> read_whole_file(const std::string& path);
 

@@ -22,6 +22,9 @@ constexpr EventRule kEventRules[] = {
     // Asked of the page while the window waits to close; with no listener the
     // window closes at once, so there is nobody to deliver it to later.
     {"close-requested", false},
+    // The web process runs without its sandbox: said once, when the page
+    // (still starting when it is sent) listens.
+    {"sandbox-off", true},
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "lib/pdf_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,18 +21,16 @@ bool holds_pdf_header(const std::uint8_t* head, std::size_t size) {
 
 Outcome<PdfFile> PdfFile::open(const std::string& path) {
   if (!names_regular_file(path)) return Failure{std::string(kFileNotFound)};
-  // Non-blocking: a FIFO swapped in after the check must not hang the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = open_regular_file(path);
   if (fd < 0) {
     const int err = errno;
-    return err == ENOENT ? Outcome<PdfFile>{Failure{std::string(kFileNotFound)}} : Outcome<PdfFile>{os_failure(err)};
+    // Gone, or something other than a regular file put in its place.
+    if (err == ENOENT || err == EISDIR || err == EINVAL) return Failure{std::string(kFileNotFound)};
+    return os_failure(err);
   }
   PdfFile file(fd, 0);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return os_failure(errno);
-  if (!S_ISREG(st.st_mode)) return Failure{std::string(kFileNotFound)};
-  // Reads block as usual from here on.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::uint8_t head[kPdfHeaderWindow];
   const auto got = pread_fully(fd, head, sizeof head, 0);
   if (const Failure* failure = failure_of(got)) return *failure;

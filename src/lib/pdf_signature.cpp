@@ -1,12 +1,13 @@
 #include "lib/pdf_signature.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "lib/file_read.h"
 
 namespace driftleaf {
 namespace {
@@ -25,7 +26,7 @@ bool has_pdf_extension(const std::string& path) {
 }
 
 bool starts_with_pdf_magic(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_regular_file(path);
   if (fd < 0) return false;
   char head[5];
   size_t got = 0;

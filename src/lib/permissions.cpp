@@ -15,7 +15,7 @@ constexpr std::string_view kAllowed[] = {
     // Window: read-only queries.
     "window:inner-position", "window:outer-position", "window:inner-size", "window:outer-size",
     "window:scale-factor", "window:available-monitors", "window:current-monitor",
-    "window:primary-monitor", "window:monitor-from-point", "window:cursor-position",
+    "window:primary-monitor", "window:monitor-from-point", "window:cursor-position", "window:can-place",
     "window:is-fullscreen", "window:is-maximized", "window:is-minimized", "window:is-focused",
     "window:is-visible", "window:is-decorated", "window:is-resizable", "window:is-closable",
     "window:is-maximizable", "window:is-minimizable", "window:is-enabled",

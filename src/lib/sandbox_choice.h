@@ -17,8 +17,25 @@ struct SandboxFacts {
 struct SandboxChoice {
   bool enable = false;
   std::string warning;  // empty when enabled
+  // What is missing, for the page's notice: "bwrap", "xdg-dbus-proxy" or
+  // "userns"; empty when enabled.
+  std::string missing;
 };
 
 SandboxChoice choose_sandbox(const SandboxFacts& facts);
+
+// What a successful namespace trial depends on, read off the machine: the
+// boot, bubblewrap's program (its size and time), and the kernel's settings
+// for unprivileged user namespaces (the files' contents, "" where absent).
+struct TrialConditions {
+  std::string boot_id;
+  std::string bwrap_stamp;
+  std::string userns_settings;
+};
+
+// The record of a trial that passed under these conditions: a start that
+// finds the same record needs no trial of its own. Empty (nothing to keep)
+// without a boot id.
+std::string trial_record(const TrialConditions& conditions);
 
 }  // namespace driftleaf

@@ -6,13 +6,16 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import os, { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { eventually, startHost, waitForExit } from '../support/host-driver.js';
 import { makePdf } from '../support/pdf-pages.js';
 
 const dataFile = (host) => join(host.dataHome, 'com.tamsel.app', 'data.json');
 const storedSettings = (host) => JSON.parse(readFileSync(dataFile(host), 'utf8')).settings;
+
+// How long the host keeps a window whose page has not answered (kCloseHoldMs).
+const HOLD_MS = 1000;
 
 // Alt+F4 on the reader's window, `times` times in a row.
 function closeLikeAUser(host, times = 1) {
@@ -26,7 +29,7 @@ function closeLikeAUser(host, times = 1) {
 async function startedHost() {
   const host = await startHost();
   await host.run(async () => { await (await import('./app.js')).start(); });
-  assert.ok(await eventually(() => { try { return storedSettings(host); } catch { return null; } }), 'first write');
+  await eventually(() => { try { return storedSettings(host); } catch { return null; } }, 5000, 'the first write');
   return host;
 }
 
@@ -83,20 +86,38 @@ test('a page turned just before the window closes is the page remembered', async
   assert.equal(JSON.parse(readFileSync(dataFile(host), 'utf8')).progress[docId].page, 4);
 });
 
-test('the window closes after a second when the page does not answer, and promptly when it does', async () => {
-  for (const listener of ['never settles', 'the page store only']) {
-    const host = await startedHost();
-    let exited;
-    try {
-      if (listener === 'never settles') {
-        await host.run(() => { window.__DRIFTLEAF__.listen('close-requested', () => new Promise(() => {})); });
-      }
-      closeLikeAUser(host);
-      exited = await waitForExit(host.pid, 10000);
-    } finally {
-      await host.close();
-    }
-    assert.ok(exited, `the program ended (${listener})`);
-    assert.equal(host.exitStatus(), 0, listener);
+// Closes the reader like a user and measures until the program has ended.
+async function closeTimed(host) {
+  let exited;
+  let tookMs;
+  try {
+    const asked = Date.now();
+    closeLikeAUser(host);
+    exited = await waitForExit(host.pid, 10000);
+    tookMs = Date.now() - asked;
+  } finally {
+    await host.close();
+  }
+  assert.ok(exited, 'the program ended');
+  assert.equal(host.exitStatus(), 0);
+  return tookMs;
+}
+
+test('the window closes after a second when the page does not answer', async (t) => {
+  const host = await startedHost();
+  await host.run(() => { window.__DRIFTLEAF__.listen('close-requested', () => new Promise(() => {})); });
+  const tookMs = await closeTimed(host);
+  t.diagnostic(`closed ${tookMs} ms after Alt+F4`);
+  // The clock started before the request: a load can only lengthen this.
+  assert.ok(tookMs >= HOLD_MS, `held ${tookMs} ms, not the full second`);
+});
+
+test('the window closes promptly when the page answers', async (t) => {
+  const tookMs = await closeTimed(await startedHost());
+  t.diagnostic(`closed ${tookMs} ms after Alt+F4`);
+  if (tookMs >= HOLD_MS) {
+    // A busy machine stretches a prompt close (the program's own ending
+    // included) past the hold: then this run cannot tell the two apart.
+    t.skip(`the close took ${tookMs} ms (load ${os.loadavg()[0].toFixed(1)}): too slow a machine to tell it from the hold`);
   }
 });

@@ -118,6 +118,10 @@ test('where the sandbox cannot run, the reader starts without it and says so onc
     const warnings = plain.driverLog().match(/documents are read without the web-process sandbox: [^\n]*/g) ?? [];
     assert.equal(warnings.length, 1, plain.driverLog());
     assert.match(warnings[0], /bubblewrap \(bwrap\) is not installed/);
+    // Said in the reader too, naming what is missing.
+    const said = 'Documents are read without the sandbox. Missing: bubblewrap';
+    await eventually(() => plain.run(() => document.getElementById('toast').textContent), 20000, 'a toast');
+    assert.equal(await plain.run(() => document.getElementById('toast').textContent), said);
   } finally {
     await plain.close();
   }

@@ -74,7 +74,8 @@ test('GTK\'s open dialog where the portal is turned off (GTK_USE_PORTAL=0): canc
 });
 
 // Where a portal answers, its file chooser is the dialog; where none runs, or
-// it cannot serve a file chooser, GTK's dialog shows instead.
+// it cannot serve a file chooser, GTK's dialog shows instead; one that goes
+// away with its dialog up counts as cancelled.
 test('the open dialog goes through the desktop portal, and falls back to GTK where none serves', async (t) => {
   // Where the bus can start a real portal, "no portal at all" cannot be staged.
   const realPortal = existsSync('/usr/share/dbus-1/services/org.freedesktop.portal.Desktop.service');
@@ -86,6 +87,7 @@ test('the open dialog goes through the desktop portal, and falls back to GTK whe
     const cases = [
       { mode: 'choose', value: pdf },
       { mode: 'cancel', value: null },
+      { mode: 'die', value: null },   // a portal that ends with its dialog up
       { mode: 'broken', gtk: true },  // a portal without a file chooser
       { mode: null, gtk: true },      // no portal at all
     ].filter((c) => c.mode || !realPortal);

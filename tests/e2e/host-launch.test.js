@@ -7,7 +7,8 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  ARTIFACTS, HOST_BIN, eventually, hostEnv, makePdf, runHost, sleep, startHost, waitForExit,
+  ARTIFACTS, HOST_BIN, documentsShown, eventually, hostEnv, makePdf, perhapsEventually, runHost, sleep, startHost,
+  waitForExit,
 } from '../support/host-driver.js';
 
 
@@ -185,7 +186,8 @@ test('a later launch that arrives while the page is still starting is opened onc
   // the bus: it has not even loaded its page then.
   const starting = startHost({ args: [first] });
   const handedOver = (async () => {
-    if (!(await eventually(instanceRunning, 30000))) return null;
+    // Never owning the name is the first reader's failure, reported where it is awaited.
+    if (!(await perhapsEventually(instanceRunning, 30000))) return null;
     const later = await runHost([second], { env: hostEnv(dir) });
     return { ...later, at: Date.now() };
   })();
@@ -195,14 +197,14 @@ test('a later launch that arrives while the page is still starting is opened onc
     const later = await handedOver;
     assert.equal(later?.status, 0, 'the later launch handed over and ended');
     const pageArrived = await host.run(() => performance.timeOrigin + performance.getEntriesByType('navigation')[0].responseEnd);
-    assert.ok(later.at < pageArrived, `handed over ${later.at - pageArrived} ms after the page arrived: too late to test this`);
-    const shown = await host.run(async () => {
-      const names = () => performance.getEntriesByName('document-shown').map((m) => m.detail.split('|')[0]);
-      for (let i = 0; i < 250 && names().length < 2; i++) await new Promise((r) => setTimeout(r, 100));
-      return names();
-    });
+    const shown = (await documentsShown(host, 2)).map((id) => id.split('|')[0]);
     // Both open, in the order they were launched: the later one is left open.
     assert.deepEqual(shown, ['first.pdf', 'second.pdf']);
+    if (later.at >= pageArrived) {
+      // A slow machine let the page arrive first: the hand-over then met a
+      // listening page, and this run could not stage the early one.
+      t.skip(`handed over ${later.at - pageArrived} ms after the page arrived: the machine was too slow to stage this`);
+    }
   } finally {
     await handedOver;
     if (host) await host.close();

@@ -1,6 +1,6 @@
 // The real program on Wayland: a headless weston compositor (no X display
 // reachable), started with a PDF. The page renders it, fullscreen comes and
-// goes, the open dialog goes through the desktop portal with our Wayland
+// goes, display moves are left to the desktop, the open dialog goes through the desktop portal with our Wayland
 // window as its parent, a later launch hands its PDF over, and closing the
 // window exits 0.
 import { test } from 'node:test';
@@ -62,6 +62,15 @@ test('on Wayland: renders the launch PDF, fullscreen, portal dialog, hand-over, 
       assert.deepEqual(await host.call('window:set-fullscreen', { fullscreen: on }), { ok: null });
       assert.deepEqual(await host.call('window:is-fullscreen'), { ok: on }, `fullscreen ${on}`);
     }
+
+    // The desktop moves windows between displays: no display button, and
+    // Ctrl+2 says so rather than trying.
+    assert.deepEqual(await host.call('window:can-place'), { ok: false });
+    assert.equal(await host.run(() => document.getElementById('btnMonitor').hidden), true, 'no display button');
+    await host.pressKey('2', ['\uE009']);
+    await eventually(() => host.run(() => document.getElementById('toast').textContent), 10000, 'the answer to Ctrl+2');
+    assert.equal(await host.run(() => document.getElementById('toast').textContent),
+      'On Wayland the desktop moves windows between displays');
 
     const portal = await startFakePortal('choose', pathToFileURL(second).href);
     try {

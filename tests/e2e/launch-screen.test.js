@@ -82,15 +82,18 @@ test('a launch with a PDF shows only the paper, then the page', async () => {
 
 test('the start screen shows with its message when the launch PDF fails, and at once without one', async () => {
   const cases = [
-    { args: [join(dir, 'damaged.pdf')], toast: /corrupt/i },
-    { args: [], toast: /.*/ },
+    { args: [join(dir, 'damaged.pdf')], toast: 'Cannot open: file is corrupt or not a valid PDF' },
+    { args: [], toast: '' },  // nothing to say
   ];
   for (const { args, toast } of cases) {
-    const { frames, result } = await launchWatched(args, (host) => eventually(async () => {
-      const s = await startScreen(host);
-      return s.visible && toast.test(s.toast) ? s : null;
-    }, 30000));
-    assert.ok(result, `start screen with the right message for ${JSON.stringify(args)}`);
+    const { frames, result } = await launchWatched(args, async (host) => {
+      // Start-up has ended (its last step with it): whatever it had to say is said.
+      await eventually(() => host.run(() => performance.getEntriesByName('start-step-done: open launch paths').length), 30000,
+        'the end of start-up');
+      await eventually(async () => (await startScreen(host)).visible, 30000, 'the start screen');
+      return startScreen(host);
+    });
+    assert.equal(result.toast, toast, `the message for ${JSON.stringify(args)}`);
     assert.ok(frames.some((f) => f.dark > 0 && f.std > 1), 'the start screen reached the window');
   }
 });

@@ -9,7 +9,7 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { startHost, runHost, hostEnv, sleep, ARTIFACTS } from '../support/host-driver.js';
+import { startHost, runHost, hostEnv, eventually, sleep, ARTIFACTS } from '../support/host-driver.js';
 import { buildPdf, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
 import { REFUSALS, writeRefusals } from '../support/refusals.js';
 import { readerValues } from '../../web/core/values.js';
@@ -220,30 +220,41 @@ test('64 MiB is fetched whole, one byte more read in pieces; 512 MiB opens', asy
   }
 });
 
-test('a file that is shorter at read time than its size ends in openFailed', async () => {
+test('a file that is shorter at read time than its size ends in openFailed', async (t) => {
   const path = join(dir, 'shrinking.pdf');
   writeSparsePdf(path, 300 * MIB);
   // Handed over at launch behind the book, which opens first.
   const host = await startHost({ args: [join(dir, 'book.pdf'), path] });
+  const marker = join(host.dataHome, 'com.tamsel.app', 'data.json');
   try {
     const before = await until(host, (r) => r.shown.length === 1);
-    // Reads are fast: hold the page for 3 s once the large-file notice is up
+    // Reads are fast: hold the page for 5 s once the large-file notice is up
     // (the size is known, the first piece at most requested), and shorten
-    // the file meanwhile.
+    // the file meanwhile. Before it stalls, the page says so through the
+    // host, which writes the data file on its own thread.
     await host.run((p) => {
       const toast = document.getElementById('toast');
       const observer = new MutationObserver(() => {
         if (!toast.textContent.startsWith('shrinking.pdf')) return;
         observer.disconnect();
-        const until = Date.now() + 3000;
+        window.__DRIFTLEAF__.invoke('save_data', { content: '{"stalled":true}' });
+        const until = Date.now() + 5000;
         while (Date.now() < until) { /* a stalled disk */ }
+        window.__stallEnded = Date.now();
       });
       observer.observe(toast, { childList: true, characterData: true, subtree: true });
       import('./open/open.js').then((m) => m.openPath(p));
     }, path);
-    await sleep(1000);
+    await eventually(() => { try { return readFileSync(marker, 'utf8').includes('"stalled"'); } catch { return false; } },
+      30000, 'the page to stall');
     truncateSync(path, MIB);
+    const truncatedAt = Date.now();
     const s = await until(host, (r) => r.toast.startsWith('Cannot'), 60000);
+    const stallEnded = await host.run(() => window.__stallEnded);
+    if (truncatedAt >= stallEnded) {
+      t.skip(`the file was shortened ${truncatedAt - stallEnded} ms after the page went on: too slow a machine to stage this`);
+      return;
+    }
     assert.equal(s.toast, 'Cannot open shrinking.pdf: missing or unreadable');
     assert.equal(s.docId, before.docId);
   } finally {

@@ -69,7 +69,7 @@ test('data.json is written 400 ms after the last of a burst of changes, and at o
   try {
     await startupDone(host);
     // The first start writes the empty document.
-    assert.ok(await eventually(() => file.seen.length), 'first write');
+    await eventually(() => file.seen.length, 5000, 'the first write');
     assert.deepEqual(file.seen[0].data, { progress: {}, recents: [], settings: {}, migrated: true });
 
     // Five changes 50 ms apart. A heavily loaded machine may stretch a gap
@@ -86,23 +86,24 @@ test('data.json is written 400 ms after the last of a burst of changes, and at o
       return times;
     });
     const expected = [1, 2, 3, 4, 5].filter((v, i) => i === 4 || changes[i + 1] - changes[i] >= 400);
-    await new Promise((resolve) => { setTimeout(resolve, 1000); });
+    // The write of the last change ends the burst.
+    await eventually(() => file.seen.some((s) => s.data.settings.burst === 5), 10000, 'the write of the last change');
     const burst = file.seen.filter((s) => s.data.settings.burst !== undefined);
     assert.deepEqual(burst.map((s) => s.data.settings.burst), expected, 'one write per quiet period');
     const last = burst.at(-1).at - changes[4];
     assert.ok(last >= 399, `written ${last} ms after the last change`);
 
-    const hiddenAt = await host.run(async () => {
+    const flushedAtOnce = await host.run(async () => {
       const { store } = await import('./core/store.js');
       store.data.settings.hidden = true;
       store.save();
       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
-      return Date.now();
+      // Writing at once, the store has no delayed write left waiting.
+      return store.timer === null;
     });
-    const written = await eventually(() => file.seen.find((s) => s.data.settings.hidden));
-    assert.ok(written, 'hiding writes');
-    assert.ok(written.at - hiddenAt < 400, `written ${written.at - hiddenAt} ms after hiding, not on the delay`);
+    assert.ok(flushedAtOnce, 'hiding writes at once, not on the delay');
+    await eventually(() => file.seen.find((s) => s.data.settings.hidden), 5000, 'the write on hide');
   } finally {
     file.stop();
     await host.close();
@@ -122,8 +123,7 @@ test('a damaged data.json does not stop the reader and is kept beside the new on
     const copies = await eventually(() => {
       const found = readdirSync(folder).filter((f) => f.startsWith('data.json.damaged-'));
       return found.length ? found : null;
-    });
-    assert.ok(copies, 'damaged copy kept');
+    }, 5000, 'the damaged copy');
     assert.equal(readFileSync(join(folder, copies[0]), 'utf8'), damaged);
     // The copy is kept when the host loads the file; the page's first save follows.
     const saved = await eventually(() => {

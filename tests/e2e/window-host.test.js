@@ -38,7 +38,12 @@ const recordToasts = (host) => host.run(() => {
   new MutationObserver(() => window.__toasts.push(toast.textContent))
     .observe(toast, { childList: true, characterData: true, subtree: true });
 });
-const toastSeen = (host, text, ms = 10000) => eventually(() => host.run((t) => window.__toasts.includes(t), text), ms);
+const toasts = (host) => host.run(() => window.__toasts);
+const toastSeen = (host, text, ms = 10000) => eventually(() => host.run((t) => window.__toasts.includes(t), text), ms,
+  async () => `the toast "${text}"; seen: ${JSON.stringify(await toasts(host))}`);
+const TURNED_RIGHT = 'Portrait · top toward right · stand laptop counter-clockwise · R to cycle';
+const TURNED_LEFT = 'Portrait · top toward left · stand laptop clockwise · R to cycle';
+const UPRIGHT = 'Back to normal orientation';
 
 const pageLook = (host) => host.run(async () => {
   const { state } = await import('./core/state.js');
@@ -58,12 +63,12 @@ async function windowUntil(host, env, check, ms = 8000) {
   await eventually(async () => {
     last = await readerWindow(host.pid, env);
     return last && check(last);
-  }, ms);
+  }, ms, () => `the window to reach ${check}; last seen: ${JSON.stringify(last)}`);
   return last;
 }
 
 async function openSample(host) {
-  assert.ok(await eventually(() => host.run(async () => !!(await import('./core/state.js')).state.pdfDoc), 20000), 'the document opened');
+  await eventually(() => host.run(async () => !!(await import('./core/state.js')).state.pdfDoc), 20000, 'the document to open');
   await recordToasts(host);
 }
 
@@ -79,7 +84,8 @@ test('one display: R goes fullscreen turned, back upright it leaves fullscreen; 
     let win = await windowUntil(host, env, (w) => w.fullscreen);
     assert.ok(win.fullscreen, 'R: fullscreen');
     assert.deepEqual([win.x, win.y, win.width, win.height], [0, 0, 1600, 1000]);
-    await toastSeen(host, 'Portrait · top toward right · stand laptop counter-clockwise · R to cycle');
+    await toastSeen(host, TURNED_RIGHT);
+    assert.deepEqual([...new Set(await toasts(host))], [TURNED_RIGHT], 'R: the one rotation message');
     const turned = await pageLook(host);
     assert.deepEqual([turned.rotation, turned.rot90], [90, true]);
     assert.deepEqual(turned.stage, [1000, 1600], 'the stage runs along the long edge');
@@ -88,28 +94,33 @@ test('one display: R goes fullscreen turned, back upright it leaves fullscreen; 
     await press(host, 'r');
     win = await windowUntil(host, env, (w) => !w.fullscreen);
     assert.equal(win.fullscreen, false, 'third R: fullscreen left');
-    await toastSeen(host, 'Back to normal orientation');
+    await toastSeen(host, UPRIGHT);
+    // Only the latest of quick turns speaks: the left turn's message may be skipped.
+    const spoken = [...new Set(await toasts(host))];
+    assert.equal(spoken.at(-1), UPRIGHT, `the last message: ${JSON.stringify(spoken)}`);
+    assert.ok(spoken.every((t) => [TURNED_RIGHT, TURNED_LEFT, UPRIGHT].includes(t)), `rotation messages only: ${JSON.stringify(spoken)}`);
     assert.equal((await pageLook(host)).rotation, 0);
 
     // F11 alone, then three R: upright and out of fullscreen.
     await press(host, KEY.f11);
     assert.ok((await windowUntil(host, env, (w) => w.fullscreen)).fullscreen, 'F11: fullscreen');
     assert.equal((await pageLook(host)).rotation, 0, 'F11 leaves the rotation');
+    await host.run(() => { window.__toasts = []; });
     for (let i = 0; i < 3; i++) await press(host, 'r');
-    await eventually(() => host.run(() => window.__toasts.filter((t) => t === 'Back to normal orientation').length === 2), 10000);
+    await toastSeen(host, UPRIGHT);
     assert.equal((await windowUntil(host, env, (w) => !w.fullscreen)).fullscreen, false, 'R after F11 ends upright, not fullscreen');
 
     // One display: no button; Ctrl+2 says so; Ctrl+1 maximises where it is.
     assert.equal((await pageLook(host)).button, null);
     await press(host, '2', [KEY.control]);
-    assert.ok(await toastSeen(host, 'No secondary display detected'));
+    await toastSeen(host, 'No secondary display detected');
     await press(host, '1', [KEY.control]);
-    assert.ok(await toastSeen(host, 'Moved to primary display'));
+    await toastSeen(host, 'Moved to primary display');
     win = await windowUntil(host, env, (w) => w.maximized);
     assert.ok(win.maximized, 'Ctrl+1: maximised');
     // Still usable: a page turn goes through.
     await press(host, '\uE014');
-    assert.ok(await eventually(() => host.run(async () => (await import('./core/state.js')).state.currentPage === 2), 10000));
+    await eventually(() => host.run(async () => (await import('./core/state.js')).state.currentPage === 2), 10000, 'page 2');
   } finally {
     await host.close();
   }
@@ -129,11 +140,11 @@ test('two displays: Ctrl+2 and the button move the window and maximise it there,
     await openSample(host);
     const onSecondary = (w) => w.x >= PRIMARY.width && w.x + w.width <= PRIMARY.width + SECONDARY.width;
     const onPrimary = (w) => w.x >= 0 && w.x + w.width <= PRIMARY.width;
-    const offered = await eventually(async () => (await pageLook(host)).button === '→ Secondary', 10000);
-    assert.ok(offered, `the button offers the secondary display: ${JSON.stringify([await pageLook(host), await host.call('window:available-monitors'), await host.call('window:current-monitor')])}`);
+    await eventually(async () => (await pageLook(host)).button === '→ Secondary', 10000,
+      async () => `the button to offer the secondary display: ${JSON.stringify([await pageLook(host), await host.call('window:available-monitors'), await host.call('window:current-monitor')])}`);
 
     await press(host, '2', [KEY.control]);
-    assert.ok(await toastSeen(host, 'Moved to secondary display (maximized)'));
+    await toastSeen(host, 'Moved to secondary display (maximized)');
     let win = await windowUntil(host, x.env, (w) => w.maximized && onSecondary(w));
     assert.ok(win.maximized && onSecondary(win), `maximised on the secondary display: ${JSON.stringify(win)}`);
     assert.ok(win.height > SECONDARY.height - 100, 'fills its height');
@@ -145,7 +156,7 @@ test('two displays: Ctrl+2 and the button move the window and maximise it there,
     win = await windowUntil(host, x.env, (w) => w.fullscreen);
     assert.deepEqual([win.fullscreen, win.x, win.width, win.height], [true, PRIMARY.width, SECONDARY.width, SECONDARY.height]);
     await press(host, '1', [KEY.control]);
-    assert.ok(await toastSeen(host, 'Moved to primary display'));
+    await toastSeen(host, 'Moved to primary display');
     win = await windowUntil(host, x.env, (w) => w.maximized && !w.fullscreen && onPrimary(w));
     assert.ok(win.maximized && !win.fullscreen && onPrimary(win), `maximised on the primary display: ${JSON.stringify(win)}`);
     assert.ok(win.width > PRIMARY.width - 100);

@@ -35,6 +35,7 @@ function installBridge(script) {
     'window:available-monitors': () => displays,
     'window:primary-monitor': () => displays[0],
     'window:current-monitor': () => onDisplay(),
+    'window:can-place': () => script.canPlace ?? true,
   };
   window.__DRIFTLEAF__ = {
     invoke(cmd, args) {
@@ -101,6 +102,21 @@ test('one display: the button is hidden and Ctrl+2 says there is no secondary', 
     assert.equal(await pressFor(r.page, 'Control+2'), 'No secondary display detected');
     assert.ok(!(await calls(r.page)).some((c) => c.startsWith('window:set-position')), 'nothing moved');
     assert.equal(await pressFor(r.page, 'Control+1'), 'Moved to primary display');
+  } finally {
+    await r.close();
+  }
+});
+
+test('where the desktop alone moves windows (Wayland): no button, and Ctrl+1 and Ctrl+2 say so', async () => {
+  const r = await hosted({ displays: [[0, 0, 1920, 1080], [1920, 0, 1280, 1024]], canPlace: false });
+  try {
+    await r.page.waitForFunction(() => window.__calls.includes('window:can-place'));
+    for (const key of ['Control+2', 'Control+1']) {
+      assert.equal(await pressFor(r.page, key), 'On Wayland the desktop moves windows between displays', key);
+    }
+    assert.equal(await button(r.page), null, 'no display button');
+    assert.ok(!(await calls(r.page)).some((c) => c.startsWith('window:set-position')), 'nothing moved');
+    assert.deepEqual(r.errors, []);
   } finally {
     await r.close();
   }

@@ -5,11 +5,13 @@
  *   choose URI   the user picked URI
  *   cancel       the user cancelled
  *   broken       the call fails, as with a portal that has no file chooser
+ *   die          the call succeeds, then the portal ends without answering
  * Prints "ready" once it owns the name.
  * Usage: fake-portal LOG MODE [URI]. Built on demand by tests/support/fake-portal.js. */
 #include <gio/gio.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 static const char *log_path, *mode, *uri;
 
@@ -67,6 +69,10 @@ static void on_call(GDBusConnection *bus, const char *sender, const char *path, 
   p->handle = g_strdup_printf("/org/freedesktop/portal/desktop/request/%s/%s", name, token);
   g_free(name);
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", p->handle));
+  if (strcmp(mode, "die") == 0) {
+    g_dbus_connection_flush_sync(bus, NULL, NULL);
+    _exit(0);
+  }
   g_timeout_add(200, respond, p);
 }
 

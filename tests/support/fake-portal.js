@@ -1,6 +1,6 @@
 // Runs the stand-in desktop portal file chooser (fake-portal.c) on the
 // session bus, answering OpenFile as `mode` says: 'choose' (the file `uri`),
-// 'cancel' or 'broken'.
+// 'cancel', 'broken' or 'die' (ends after taking the call, never answering).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';

@@ -33,9 +33,21 @@ export const VERSION = /project\(driftleaf VERSION ([0-9.]+)/.exec(readFileSync(
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Calls `check` every 50 ms until it returns something truthy or `ms` have
-// passed; resolves with its last value.
-export async function eventually(check, ms = 5000) {
+// Calls `check` every 50 ms until it returns something truthy, and resolves
+// with that value. When `ms` pass without one it fails, naming what it waited
+// for: `what` (a text, or a function giving one then), else the check's source.
+export async function eventually(check, ms = 5000, what = undefined) {
+  const value = await awaitTruthy(check, ms);
+  if (value) return value;
+  const named = typeof what === 'function' ? await what() : what ?? String(check);
+  throw new Error(`waited ${ms} ms in vain for ${named}`);
+}
+
+// The same for a wait that may come to nothing: resolves with the last
+// (falsy) value when `ms` pass, and the caller decides what that means.
+export const perhapsEventually = (check, ms = 5000) => awaitTruthy(check, ms);
+
+async function awaitTruthy(check, ms) {
   const deadline = Date.now() + ms;
   for (;;) {
     const value = await check();
@@ -164,12 +176,10 @@ async function endAbandonedHosts(program) {
 // Waits until the page has shown `count` documents (its 'document-shown'
 // marks); resolves with their document ids, in order.
 export async function documentsShown(host, count = 1, ms = 60000) {
-  const shown = await eventually(() => host.run((n) => {
+  return eventually(() => host.run((n) => {
     const ids = performance.getEntriesByName('document-shown').map((m) => m.detail);
     return ids.length >= n ? ids : null;
-  }, count), ms);
-  if (!shown) throw new Error(`the page did not show ${count} document(s) within ${ms} ms`);
-  return shown;
+  }, count), ms, `the page to show ${count} document(s)`);
 }
 
 // Starts WebKitWebDriver and a session running the reader (`bin`, the build
@@ -254,11 +264,14 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = 
       return host.run((n) => (window.__hostEvents && window.__hostEvents[n]) || [], name);
     },
 
-    // A real key press (down and up) through WebDriver's input actions;
-    // `key` is a character or a WebDriver key code such as '\uE014' (right arrow).
-    async pressKey(key) {
+    // A real key press (down and up) through WebDriver's input actions,
+    // with `modifiers` held; `key` is a character or a WebDriver key code
+    // such as '\uE014' (right arrow), '\uE009' (Control).
+    async pressKey(key, modifiers = []) {
+      const down = [...modifiers, key].map((value) => ({ type: 'keyDown', value }));
+      const up = [key, ...modifiers.slice().reverse()].map((value) => ({ type: 'keyUp', value }));
       await wd(base, 'POST', `/session/${host.sessionId}/actions`, {
-        actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
+        actions: [{ type: 'key', id: 'keyboard', actions: [...down, ...up] }],
       });
     },
 

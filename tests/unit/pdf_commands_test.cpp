@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "lib/app_config.h"
@@ -58,6 +65,51 @@ TEST_F(PdfCommands, ReadBytes) {
   EXPECT_EQ(read_pdf_bytes(grants_, p("late.pdf")), (Outcome<Bytes>{bytes_of(std::string(1019, ' ') + "%PDF-")}));
   for (const char* bad : {"notes.txt", "odd.pdfx", "named.pdf", "empty.pdf", "too-late.pdf"}) {
     EXPECT_EQ(read_pdf_bytes(grants_, p(bad)), (Outcome<Bytes>{Failure{"not a pdf file"}})) << bad;
+  }
+}
+
+TEST_F(PdfCommands, ReadBytesStopsAtOneChunk) {
+  // Sparse files: the size is what counts, not the bytes on disk.
+  for (const std::uint64_t size : {config::kMaxChunkLen, config::kMaxChunkLen + 1}) {
+    const std::string path = p("big.pdf");
+    write_file(path, kContent);
+    fs::resize_file(path, size);
+    grants_.grant(path);
+    const auto result = read_pdf_bytes(grants_, path);
+    if (size > config::kMaxChunkLen) {
+      EXPECT_EQ(result, (Outcome<Bytes>{Failure{"file too large"}}));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+      EXPECT_EQ(std::get<Bytes>(result).size(), size);
+    }
+  }
+}
+
+// Nothing the host opens by a path may wait on what the path names: a FIFO
+// put in a PDF's place fails at once, like a folder or a missing file.
+TEST_F(PdfCommands, OpensOnlyRegularFilesWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(p("pipe.pdf").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    int error;  // 0: opens
+  };
+  for (const Case& c : {Case{"doc.pdf", 0}, Case{"pipe.pdf", EINVAL}, Case{"folder.pdf", EISDIR},
+                        Case{"missing.pdf", ENOENT}}) {
+    auto opening = std::async(std::launch::async, [path = p(c.name)] {
+      const int fd = open_regular_file(path);
+      const int err = fd < 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      return err;
+    });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Let the stuck open go (a writer arrives) before failing.
+      const int writer = ::open(p(c.name).c_str(), O_WRONLY | O_NONBLOCK);
+      opening.wait();
+      if (writer >= 0) ::close(writer);
+      ADD_FAILURE() << c.name << ": the open waited";
+      continue;
+    }
+    EXPECT_EQ(opening.get(), c.error) << c.name;
   }
 }
 

@@ -17,7 +17,7 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"window:set-position", true},    {"window:maximize", true},
       {"window:unmaximize", true},      {"window:show", true},
       {"window:set-focus", true},       {"window:available-monitors", true},
-      {"window:primary-monitor", true}, {"window:current-monitor", true},
+      {"window:primary-monitor", true}, {"window:current-monitor", true}, {"window:can-place", true},
       {"event:listen", true},           {"event:emit", true},
       {"dialog:open", true},            {"opener:open-url", true},
       {"bridge:listening", true},       {"window:first-view-shown", true},

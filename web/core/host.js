@@ -115,3 +115,6 @@ export const setPosition = (position) => call('window:set-position', { x: Number
 export const availableMonitors = () => call('window:available-monitors');
 export const primaryMonitor = () => call('window:primary-monitor');
 export const currentMonitor = () => call('window:current-monitor');
+// Whether the window can be put on a display of the page's choosing: false
+// on Wayland, where the desktop alone moves windows.
+export const canPlaceWindow = () => call('window:can-place');

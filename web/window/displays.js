@@ -47,6 +47,11 @@ export async function moveWindowToMonitor(monitor) {
   return true;
 }
 
+// Whether the host can place the window, asked once: it does not change
+// while the reader runs. A host that cannot say is taken to be able to.
+let placing = null;
+const canPlaceWindow = () => (placing ??= host.canPlaceWindow().then((can) => can !== false, () => true));
+
 // One display request at a time: a request made while a move is running is
 // dropped rather than interleaving its window calls with the running one.
 let moving = false;
@@ -62,6 +67,10 @@ async function displayRequest(name, pick) {
   if (moving) return;
   moving = true;
   try {
+    if (!(await canPlaceWindow())) {
+      showToast(t('monitorMovedByDesktop'));
+      return;
+    }
     const choice = pick(await fetchMonitors());
     if (choice.missing) {
       showToast(t(choice.missing));
@@ -112,7 +121,8 @@ export function toggleMonitor() {
 let lastRefresh = 0;
 
 // Shows btnMonitor with the move it offers when there is a secondary
-// display; hides it otherwise, in a browser, and when the displays cannot be read.
+// display; hides it otherwise, in a browser, where the desktop alone moves
+// windows, and when the displays cannot be read.
 export async function refreshMonitorButton() {
   const btn = $('btnMonitor');
   if (!btn) return;
@@ -123,7 +133,7 @@ export async function refreshMonitorButton() {
   const ticket = ++lastRefresh;
   let label = null;
   try {
-    label = monitorButtonLabel(await fetchMonitors());
+    if (await canPlaceWindow()) label = monitorButtonLabel(await fetchMonitors());
   } catch (err) {
     console.warn('refreshMonitorButton', err);
   }

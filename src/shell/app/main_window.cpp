@@ -1,5 +1,7 @@
 #include "shell/app/main_window.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "lib/app_config.h"
@@ -86,7 +88,11 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   static bool context_ready = false;
   if (!context_ready) {
     context_ready = true;
-    enable_web_sandbox(context, g_application_get_dbus_connection(G_APPLICATION(host.app)) != nullptr);
+    const SandboxChoice sandbox =
+        enable_web_sandbox(context, g_application_get_dbus_connection(G_APPLICATION(host.app)) != nullptr);
+    // Most people start the reader from the desktop, where stderr goes
+    // unread: the page says it too, once, when it listens.
+    if (!sandbox.enable) send_host_event(host, "sandbox-off", nlohmann::json{{"missing", sandbox.missing}}.dump());
     register_asset_scheme(context, host);
     register_local_file_scheme(context, host);
     // The development server is the one address a development build's page comes from.

@@ -58,6 +58,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"window:available-monitors", {}, displays_all},
     {"window:primary-monitor", {}, displays_primary},
     {"window:current-monitor", {}, displays_current},
+    {"window:can-place", {}, displays_can_place_window},
     {"dialog:open", {}, open_dialog},
     {"opener:open-url", kUrlArg, open_url},
     {"locale:country-trace", {}, country_trace},

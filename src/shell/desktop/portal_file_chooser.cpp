@@ -32,12 +32,14 @@ struct Request {
   PortalDone done;
   GDBusConnection* bus = nullptr;  // owned
   guint response_signal = 0;
+  guint owner_watch = 0;        // the portal's bus name, while its dialog is up
   bool call_pending = false;    // OpenFile sent, its reply not yet in
   bool handle_exported = false;  // the parent's Wayland handle, to unexport
   std::optional<std::pair<PortalOutcome, std::string>> answer;
 
   ~Request() {
     if (response_signal) g_dbus_connection_signal_unsubscribe(bus, response_signal);
+    if (owner_watch) g_bus_unwatch_name(owner_watch);
 #ifdef GDK_WINDOWING_WAYLAND
     if (handle_exported && parent) {
       if (GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(parent))) gdk_wayland_window_unexport_handle(window);
@@ -81,6 +83,13 @@ void subscribe_response(Request* request, const char* handle) {
       on_response, request, nullptr);
 }
 
+// A portal that goes away (it crashed, or the session ended it) never sends
+// its Response: the request ends as cancelled rather than waiting forever.
+void on_portal_vanished(GDBusConnection*, const char*, gpointer data) {
+  g_debug("the desktop portal went away while its file chooser was up");
+  static_cast<Request*>(data)->finish(PortalOutcome::cancelled);
+}
+
 void on_open_file_called(GObject* bus, GAsyncResult* result, gpointer data) {
   auto* request = static_cast<Request*>(data);
   request->call_pending = false;
@@ -102,6 +111,9 @@ void on_open_file_called(GObject* bus, GAsyncResult* result, gpointer data) {
   const char* handle = nullptr;
   g_variant_get(reply, "(&o)", &handle);
   subscribe_response(request, handle);
+  // Reported at once when the name has no owner any more.
+  request->owner_watch = g_bus_watch_name_on_connection(request->bus, kPortalName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                        nullptr, on_portal_vanished, request, nullptr);
 }
 
 GVariant* filters_variant(const std::vector<FileFilter>& filters) {

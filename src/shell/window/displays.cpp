@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 namespace driftleaf::shell {
 
 namespace {
@@ -53,6 +57,15 @@ void displays_current(HostContext& host, const nlohmann::json&, const CallReplyP
   GdkWindow* window = host.window ? gtk_widget_get_window(GTK_WIDGET(host.window)) : nullptr;
   GdkMonitor* monitor = (display && window) ? gdk_display_get_monitor_at_window(display, window) : nullptr;
   reply->resolve_json(dump(monitor_json(monitor)));
+}
+
+void displays_can_place_window(HostContext& host, const nlohmann::json&, const CallReplyPtr& reply) {
+  bool can = display_of(host) != nullptr;
+#ifdef GDK_WINDOWING_WAYLAND
+  // A Wayland client does not place its windows: the compositor does.
+  if (can && GDK_IS_WAYLAND_DISPLAY(display_of(host))) can = false;
+#endif
+  reply->resolve_json(can ? "true" : "false");
 }
 
 }  // namespace driftleaf::shell

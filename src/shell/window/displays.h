@@ -10,5 +10,8 @@ namespace driftleaf::shell {
 void displays_all(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
 void displays_primary(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
 void displays_current(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
+// Whether the window can be placed on a display of the reader's choosing:
+// false on Wayland, where the desktop alone moves windows.
+void displays_can_place_window(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
 
 }  // namespace driftleaf::shell
