@@ -21,6 +21,7 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"event:listen", true},           {"event:emit", true},
       {"dialog:open", true},            {"opener:open-url", true},
       {"bridge:listening", true},       {"window:first-view-shown", true},
+      {"window:take-held-input", true},
       {"window:close", false},
       {"window:hide", false},           {"window:minimize", false},
       {"window:set-size", false},       {"window:set-title", false},
