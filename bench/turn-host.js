@@ -5,15 +5,17 @@
 //     at a 1100 x 800 window.
 // Prints figures; never fails on a time.
 //
-//   scripts/with-display.sh node bench/turn-host.js [turns per style] [--no-compositing]
+//   scripts/with-display.sh node bench/turn-host.js [turns per style] [--no-compositing] [--no-saves]
 //
 // --no-compositing runs the web view without accelerated compositing
 // (WEBKIT_DISABLE_COMPOSITING_MODE=1), for comparison on machines whose GL
-// is a software renderer (Xvfb, llvmpipe).
+// is a software renderer (Xvfb, llvmpipe). --no-saves keeps the page from
+// saving (a save follows every turn), to compare turns with and without them.
+// DRIFTLEAF_BIN times another build.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { sleep, startHost } from '../tests/support/host-driver.js';
+import { HOST_BIN, sleep, startHost } from '../tests/support/host-driver.js';
 import { makePdf } from '../tests/support/pdf-pages.js';
 import {
   installProbes, resetProbes, turnFinished, documentShown, report,
@@ -21,6 +23,7 @@ import {
 
 const TURNS = Number(process.argv.find((a) => /^\d+$/.test(a))) || 12;
 const NO_COMPOSITING = process.argv.includes('--no-compositing');
+const NO_SAVES = process.argv.includes('--no-saves');
 const ARROW_RIGHT = '\uE014';
 
 async function webdriver(host, method, path, body) {
@@ -38,14 +41,16 @@ const pressKey = (host, key) => webdriver(host, 'POST', '/actions', {
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-'));
 const pdf = join(dir, 'bench.pdf');
 writeFileSync(pdf, makePdf({ pages: TURNS * 2 + 4 }));
-const host = await startHost({ args: [pdf], env: NO_COMPOSITING ? { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } : {} });
+const host = await startHost({ bin: process.env.DRIFTLEAF_BIN ?? HOST_BIN, args: [pdf], env: NO_COMPOSITING ? { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } : {} });
 try {
   await webdriver(host, 'POST', '/window/rect', { width: 1100, height: 800 }).catch(() => {});
   for (let i = 0; i < 200 && !(await host.run(documentShown)); i += 1) await sleep(50);
   const size = await host.run(() => [window.innerWidth, window.innerHeight, window.devicePixelRatio]);
   await host.run(installProbes);
+  if (NO_SAVES) await host.run(async () => { (await import('./core/store.js')).store.flush = async () => {}; });
   console.log(`window ${size[0]} x ${size[1]} at pixel ratio ${size[2]}, ${TURNS} turns per style, ` +
-    `compositing ${NO_COMPOSITING ? 'forced off' : 'as the host chooses'}, load average ${loadavg()[0].toFixed(1)}`);
+    `compositing ${NO_COMPOSITING ? 'forced off' : 'as the host chooses'}, saves ${NO_SAVES ? 'off' : 'on'}, ` +
+    `load average ${loadavg()[0].toFixed(1)}`);
   for (const style of ['slide', 'curl']) {
     await host.run(resetProbes, style);
     for (let i = 0; i < TURNS; i += 1) {

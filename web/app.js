@@ -15,7 +15,7 @@ import { installPanels } from './panels/panels.js';
 import { installRecents, renderRecents } from './recents/recents.js';
 import { installLanguageSelect, setupLangSelects } from './language/select.js';
 import { installLanguageRequest } from './language/request.js';
-import { installInput } from './input/input.js';
+import { installInput, actOnEarlyInput } from './input/input.js';
 import { listenForSandboxNotice } from './notices/sandbox-notice.js';
 
 // Installs run once, lowest layer first; each registers its listeners and
@@ -78,6 +78,8 @@ export function start() {
       // either a document or the start screen.
       settleStartScreen();
       announceFirstView();
+      // Keys and clicks given while the reader started act now, in order.
+      actOnEarlyInput();
     }
   })();
   return started;

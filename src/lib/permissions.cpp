@@ -25,6 +25,8 @@ constexpr std::string_view kAllowed[] = {
     "window:maximize", "window:unmaximize", "window:internal-toggle-maximize",
     // The page painting its first view, which ends the native one.
     "window:first-view-shown",
+    // The keys and clicks held for the page while it started.
+    "window:take-held-input",
     // Events between page and host; "bridge:listening" is the bridge telling
     // the host that the page now listens to an event.
     "event:listen", "event:unlisten", "event:emit", "event:emit-to", "bridge:listening",

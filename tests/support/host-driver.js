@@ -184,8 +184,10 @@ export async function documentsShown(host, count = 1, ms = 60000) {
 
 // Starts WebKitWebDriver and a session running the reader (`bin`, the build
 // tree's by default) with `args`. Resolves once the page's modules have run
-// (the bridge is present and the document has loaded).
-export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = HOST_BIN } = {}) {
+// (the bridge is present and the document has loaded). `onLaunch(pid)`, if
+// given, is called as soon as the program has been started, while the page
+// is still loading.
+export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = HOST_BIN, onLaunch } = {}) {
   await endAbandonedHosts(bin);
   const dataHome = mkdtempSync(join(tmpdir(), 'driftleaf-e2e-'));
   const state = join(dataHome, '.host-state');
@@ -327,6 +329,15 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = 
     },
   };
 
+  let launchWatch = null;
+  if (onLaunch) {
+    launchWatch = setInterval(() => {
+      const pid = host.pid;
+      if (!pid) return;
+      clearInterval(launchWatch);
+      onLaunch(pid);
+    }, 10);
+  }
   try {
     await waitForDriver(base, Date.now() + 15000);
     const session = await wd(base, 'POST', '/session', {
@@ -349,6 +360,8 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = 
   } catch (err) {
     await host.close();
     throw new Error(`${err.message}\n--- WebKitWebDriver log ---\n${driverLog}`);
+  } finally {
+    clearInterval(launchWatch);
   }
   return host;
 }

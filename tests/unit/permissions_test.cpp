@@ -22,6 +22,7 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"dialog:open", true},            {"opener:open-url", true},
       {"bridge:listening", true},       {"window:first-view-shown", true},
       {"locale:country-trace", true},
+      {"window:take-held-input", true},
       {"window:close", false},
       {"window:hide", false},           {"window:minimize", false},
       {"window:set-size", false},       {"window:set-title", false},

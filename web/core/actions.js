@@ -17,12 +17,13 @@ export function defineActions(table) {
 export const hasAction = (name) => actions.has(name);
 
 // Runs a named action. Its failure, thrown or rejected, is logged and never
-// reaches the caller (an event dispatch); an asynchronous one is not waited for.
+// reaches the caller (an event dispatch); an asynchronous one is not waited
+// for, but returned as a promise that settles when it has (never rejecting).
 export function runAction(name, arg) {
   const fn = actions.get(name);
   if (!fn) {
     console.error('unknown action', name);
-    return;
+    return undefined;
   }
-  runGuarded(fn, arg, (err) => console.error('input action failed', name, err));
+  return runGuarded(fn, arg, (err) => console.error('input action failed', name, err));
 }

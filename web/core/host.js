@@ -100,6 +100,11 @@ export const focusWindow = () => call('window:set-focus');
 // whatever it drew in its place while the page started.
 export const firstViewShown = () => call('window:first-view-shown');
 
+// Resolves with the keys and clicks the host held while the page started,
+// oldest first: {type: "key", key, ctrlKey, altKey, shiftKey, metaKey} or
+// {type: "click", x, y} (CSS pixels). From then on they reach the page.
+export const takeHeldInput = () => call('window:take-held-input');
+
 // A position in physical pixels, as setPosition takes it.
 export function physicalPosition(x, y) {
   return { type: 'Physical', x: Number(x), y: Number(y) };

@@ -14,6 +14,7 @@ import {
   logicalPoint, stripDirection, pageClickPart, pointInRect, topBarChange,
 } from './geometry.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay, updateEdgeHints } from './hints.js';
+import { installInputGate, openInputGate, throughGate } from './input-gate.js';
 
 const docOpen = () => !!state.pdfDoc;
 
@@ -59,11 +60,17 @@ function escapeCascade() {
 }
 
 function runShow(page) {
-  showPage(page).catch((err) => console.error('page show failed', err));
+  return showPage(page).catch((err) => console.error('page show failed', err));
 }
 
 function runTurn(dir) {
-  turnPage(dir).catch((err) => console.error('page turn failed', err));
+  return turnPage(dir).catch((err) => console.error('page turn failed', err));
+}
+
+function navigate(nav) {
+  if (nav === 'home') return runShow(1);
+  if (nav === 'end') return runShow(state.pdfDoc.numPages);
+  return runTurn(nav);
 }
 
 // The navigation listener (window, capture phase): arrows, Page Up/Down,
@@ -73,9 +80,7 @@ export function handleReaderNavKey(e) {
   if (nav === null) return;
   e.preventDefault();
   e.stopPropagation();
-  if (nav === 'home') runShow(1);
-  else if (nav === 'end') runShow(state.pdfDoc.numPages);
-  else runTurn(nav);
+  navigate(nav);
 }
 
 // The shortcut listener (document, bubbling phase).
@@ -116,6 +121,42 @@ function handlePointerMove(e) {
   updateEdgeHints(p);
 }
 
+// ----- input given during start-up
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+// Acts on one held key or click as the listeners would have, and resolves
+// once what it started has finished.
+async function actOnHeld(entry) {
+  if (entry.type === 'key') {
+    const e = {
+      key: entry.key, code: '', ctrlKey: !!entry.ctrlKey, altKey: !!entry.altKey,
+      shiftKey: !!entry.shiftKey, metaKey: !!entry.metaKey,
+      target: document.activeElement ?? document.body,
+      preventDefault() {}, stopPropagation() {},
+    };
+    const nav = navigationFor(e, docOpen());
+    if (nav !== null) await navigate(nav);
+    else {
+      const row = matchShortcut(e, { docOpen: docOpen() });
+      if (row?.action) await runAction(row.action, row.arg);
+    }
+  } else if (entry.type === 'click') {
+    const target = document.elementFromPoint(entry.x, entry.y);
+    throughGate(() => target?.dispatchEvent(new MouseEvent('click', {
+      bubbles: true, cancelable: true, view: window, button: 0, clientX: entry.x, clientY: entry.y,
+    })));
+  }
+  // A turn runs on after its call returns; the next input waits for its end.
+  while (state.animating) await nextFrame();
+}
+
+// Acts, in order, on the keys and clicks given while the reader started;
+// called once start-up has ended.
+export function actOnEarlyInput() {
+  return openInputGate(actOnHeld);
+}
+
 function bindControls() {
   for (const { ids, event, action } of CONTROL_BINDINGS) {
     for (const id of ids) {
@@ -131,6 +172,7 @@ export function installInput() {
     closeHintOverlay: () => setHintOverlay(false),
     escapeCascade,
   });
+  installInputGate();
   window.addEventListener('keydown', handleReaderNavKey, true);
   document.addEventListener('keydown', handleShortcutKey);
   const stage = $('stage');

@@ -18,6 +18,7 @@
 #include "shell/webkit/web_sandbox.h"
 #include "shell/window/close_hold.h"
 #include "shell/window/drop_target.h"
+#include "shell/window/input_hold.h"
 
 namespace driftleaf::shell {
 
@@ -145,6 +146,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   connect_page(view, host, dispatch_call);
   install_drop_target(window, view, host);
   install_close_hold(window, host);
+  install_input_hold(window, view, host);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &host);
   // A WebDriver "close window" ends the app like the window's close button.

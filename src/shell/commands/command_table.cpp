@@ -11,6 +11,7 @@
 #include "lib/error_texts.h"
 #include "lib/permissions.h"
 #include "shell/bridge/bridge.h"
+#include "shell/commands/data_file_calls.h"
 #include "shell/desktop/country_lookup.h"
 #include "shell/desktop/open_dialog.h"
 #include "shell/desktop/url_opener.h"
@@ -33,6 +34,12 @@ void bridge_listening(HostContext& host, const nlohmann::json& args, const CallR
 void first_view_shown(HostContext& host, const nlohmann::json&, const CallReplyPtr& reply) {
   end_launch_preview(host);
   reply->resolve_json("null");
+}
+
+// The keys and clicks the host held while the page started, as a JSON array
+// (lib/early_input.h); from now on they reach the page directly.
+void take_held_input(HostContext& host, const nlohmann::json&, const CallReplyPtr& reply) {
+  reply->resolve_json(host.early_input.take());
 }
 
 struct ShellEntry {
@@ -64,6 +71,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"locale:country-trace", {}, country_trace},
     {"bridge:listening", kEventNameArg, bridge_listening},
     {"window:first-view-shown", {}, first_view_shown},
+    {"window:take-held-input", {}, take_held_input},
 };
 
 const ShellEntry* find_shell_operation(std::string_view name) {
@@ -106,6 +114,10 @@ void dispatch_call(HostContext& host, std::string_view message, const CallReplyP
   const auto found = std::as_const(call).find("args");
   const nlohmann::json& args = found != call.cend() ? *found : kNoArgs;
 
+  if (is_data_file_call(name)) {
+    answer_data_file_call(host, name, args, reply);
+    return;
+  }
   if (Dispatcher::knows(name)) {
     answer_library_call(host, name, args, reply);
     return;

@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "lib/commands.h"
+#include "lib/data_file_queue.h"
 #include "lib/dispatcher.h"
+#include "lib/early_input.h"
 #include "lib/file_grants.h"
 #include "lib/held_events.h"
 #include "lib/launch_pdf.h"
@@ -25,6 +28,7 @@ struct HostContext {
   FileGrants grants;  // what the page may read (every read route asks it)
   Dispatcher dispatcher{launch_pdf, grants};
   HeldEvents held_events;  // events waiting for the page to listen (main thread only)
+  EarlyInput early_input;  // keys and clicks given while the page starts (main thread only)
   bool page_committed = false;  // the page's document (with the bridge) has committed
 
   bool dev_server = false;   // page loaded from the development server
@@ -35,6 +39,11 @@ struct HostContext {
   WebKitWebView* web_view = nullptr; // owned by the window
   GtkWidget* launch_preview = nullptr;  // the native first view while it shows (weak)
   bool launch_preview_done = false;     // the page showed its own first view
+
+  // The data file's reads and writes, off the main thread. Last, so that it
+  // finishes what it was given before the rest goes. A save also follows the
+  // saved recent list in the grants (FileGrants locks for itself).
+  DataFileQueue data_file{[this](std::string_view content) { return save_data(content, grants); }};
 
   // The origin the page runs under; local-file responses admit only it.
   std::string page_origin() const;
