@@ -2,7 +2,8 @@
 // marking, ribbon offsets and the jump box's input.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { flattenOutline, rowIndent, destinationRef } from '../../web/panels/outline-rules.js';
+import { flattenOutline, rowIndent } from '../../web/panels/outline-rules.js';
+import { destinationRef } from '../../web/view/destination.js';
 import { usableBookmarks, toggledBookmarks, ribbonOffset } from '../../web/panels/bookmark-rules.js';
 import { jumpTarget } from '../../web/panels/jump-rules.js';
 

@@ -73,6 +73,7 @@ export async function turnPage(dir) {
   }
   try {
     const outgoing = pageHost().querySelector('canvas.page-layer.base');
+    emit('turn-started', { page: target });
     clearZone();
     commitPage(target);
     if (turnStyle() === 'curl' && outgoing && outgoing !== canvas) {

@@ -25,6 +25,8 @@ const pageHost = () => $('pageHost');
 
 // Zone views are numbered as they are asked for; only the latest may mount.
 let zoneToken = 0;
+// The section each zone canvas shows, for those who lay things over it.
+const sectionOf = new WeakMap();
 
 // ---- zone zoom
 
@@ -71,6 +73,7 @@ export async function renderPartSection(num, zone) {
   }
   if (state.renderSeq !== g) return null;
   renderCache.store(zoneKey(num, zone, section.scale), canvas, section.scale);
+  sectionOf.set(canvas, section);
   return canvas;
 }
 
@@ -128,6 +131,8 @@ export async function applyPartZoomView() {
   const canvas = await renderPartSection(num, zone);
   if (!canvas || token !== zoneToken || state.partZoom !== zone || state.currentPage !== num || state.animating) return;
   mountPartZoom(canvas);
+  const section = sectionOf.get(canvas);
+  if (section) emit('zone-shown', { page: num, scale: section.scale, top: section.top });
 }
 
 // The zone request of U, M, L and page clicks: shows that third of the
