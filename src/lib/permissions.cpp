@@ -32,6 +32,8 @@ constexpr std::string_view kAllowed[] = {
     "dialog:open",
     // URL opener; the opener admits only the tip page (opener_allows()).
     "opener:open-url",
+    // The document's web and mail links (document_link_allowed()).
+    "opener:open-link",
 };
 
 }  // namespace

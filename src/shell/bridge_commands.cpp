@@ -59,6 +59,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"window:current-monitor", {}, displays_current},
     {"dialog:open", {}, open_dialog},
     {"opener:open-url", kUrlArg, open_url},
+    {"opener:open-link", kUrlArg, open_document_link},
     {"bridge:listening", kEventNameArg, bridge_listening},
     {"window:first-view-shown", {}, first_view_shown},
 };
