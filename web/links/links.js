@@ -106,7 +106,8 @@ function linkElement(target, rect) {
 
 // The on-screen box of a link's rectangle in the overlay.
 function boxOf(viewport, rect) {
-  const [x1, y1, x2, y2] = viewport.convertToViewportRectangle(rect);
+  const [x1, y1] = viewport.convertToViewportPoint(rect[0], rect[1]);
+  const [x2, y2] = viewport.convertToViewportPoint(rect[2], rect[3]);
   return {
     left: Math.min(x1, x2), top: Math.min(y1, y2), width: Math.abs(x2 - x1), height: Math.abs(y2 - y1),
   };
