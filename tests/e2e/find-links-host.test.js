@@ -128,8 +128,11 @@ test('find: Chinese, Arabic and Urdu words in a PDF set with real fonts', async 
       }, word);
       const count = await eventually(async () => ((await countText(host)) === '1 of 1' ? '1 of 1' : null), 10000);
       assert.equal(count, '1 of 1', word);
-      const marked = await eventually(() => host.run(() => [...document.querySelectorAll('.highlight')].map((m) => m.textContent).join('')), 10000);
-      assert.equal(marked.replace(/\s/g, ''), word, `${word} is highlighted`);
+      const marked = await eventually(async () => {
+        const text = await host.run(() => [...document.querySelectorAll('.highlight')].map((m) => m.textContent).join(''));
+        return text.replace(/\s/g, '') === word ? word : null;
+      }, 10000);
+      assert.equal(marked, word, `${word} is highlighted`);
     }
   } finally {
     await host.close();
@@ -149,7 +152,7 @@ test('a drag across two lines copies their text as pdftotext reads it; a click k
       actions: [
         { type: 'pointerMove', x: Math.floor(first.left) + 1, y: first.y, origin: 'viewport', duration: 0 },
         { type: 'pointerDown', button: 0 },
-        { type: 'pointerMove', x: Math.ceil(second.right) + 2, y: second.y, origin: 'viewport', duration: 150 },
+        { type: 'pointerMove', x: Math.floor(second.right) - 1, y: second.y, origin: 'viewport', duration: 150 },
         { type: 'pointerUp', button: 0 },
       ],
     }]);

@@ -14,7 +14,7 @@ import { viewerComponents } from '../core/engine.js';
 import { defineActions, runAction } from '../core/actions.js';
 import { showPage } from '../view/page-view.js';
 import { visiblePages } from '../view/layout.js';
-import { shownOverlays } from '../view/page-text.js';
+import { shownOverlays, readTextContent } from '../view/page-text.js';
 import { pageAt, positionOf, matchPieces, matchOrdinal, countMessage } from './find-rules.js';
 
 // Typing waits this long for the next key before searching.
@@ -48,7 +48,7 @@ function startRun(doc, start) {
       if (r.cancelled || state.pdfDoc !== doc) throw new Error('search cancelled');
       const num = pageAt(k, start, n);
       const engPage = await doc.getPage(num);
-      const content = await engPage.getTextContent(options);
+      const content = await readTextContent(engPage, options);
       if (r.cancelled) throw new Error('search cancelled');
       const items = content.items.filter((item) => item.str !== undefined);
       r.texts[num] = items.map((item) => item.str);

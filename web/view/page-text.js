@@ -21,6 +21,21 @@ let buildToken = 0;
 // so that the layer's pieces line up with the searched text.
 export const TEXT_OPTIONS = Object.freeze({ includeMarkedContent: true, disableNormalization: true });
 
+// A page's whole text content, read from the engine's stream ({items,
+// styles, lang}, as getTextContent gives it). WebKit's streams cannot be
+// iterated with for-await, which the engine's own getTextContent does.
+export async function readTextContent(page, options) {
+  const reader = page.streamTextContent(options).getReader();
+  const content = { items: [], styles: Object.create(null), lang: null };
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) return content;
+    content.lang ??= value.lang;
+    Object.assign(content.styles, value.styles);
+    content.items.push(...value.items);
+  }
+}
+
 // The overlays on screen now, each {page, overlay}.
 export function shownOverlays() {
   return shown.map(({ page, overlay }) => ({ page, overlay }));
