@@ -12,7 +12,7 @@
 import { execSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { documentsShown, startHost } from '../tests/support/host-driver.js';
+import { documentsShown, eventually, startHost } from '../tests/support/host-driver.js';
 
 const args = process.argv.slice(2);
 const pdf = args[0] && args[0].endsWith('.pdf') ? args.shift() : '/usr/share/doc/octave/octave.pdf';
@@ -31,9 +31,11 @@ function pdftotextCount(word) {
 }
 
 // In the page: types the word, presses Enter at once, and times the first
-// selected highlight on screen and the final count.
-function timeFind(host, word) {
-  return host.run((w) => new Promise((resolve) => {
+// selected highlight on screen and the final count; the figures land in
+// window.__findBench, read by polling (a search may outlast a script call).
+function startFind(host, word) {
+  return host.run((w) => {
+    window.__findBench = null;
     const input = document.getElementById('findInput');
     const count = document.getElementById('findCount');
     import('./core/actions.js').then(({ runAction }) => {
@@ -49,14 +51,19 @@ function timeFind(host, word) {
         const text = count.textContent;
         const done = text && !text.includes('…') && !text.includes('(');
         if (done || now - t0 > 600000) {
-          resolve({ first, all: now - t0, count: text });
+          window.__findBench = { first, all: now - t0, count: text };
           return;
         }
         requestAnimationFrame(poll);
       };
       requestAnimationFrame(poll);
     });
-  }), word);
+  }, word);
+}
+
+async function timeFind(host, word) {
+  await startFind(host, word);
+  return eventually(() => host.run(() => window.__findBench), 600000);
 }
 
 const rows = [];
