@@ -32,7 +32,7 @@ test('a very deep outline flattens without exhausting the stack', () => {
 
 test('destination references', () => {
   const ref = { num: 12, gen: 0 };
-  const cases = [[[ref, { name: 'XYZ' }], ref], [[null, { name: 'Fit' }], null], [[], null], [null, null], ['name', null]];
+  const cases = [[[ref, { name: 'XYZ' }], ref], [[0, { name: 'Fit' }], 0], [[null, { name: 'Fit' }], null], [[], null], [null, null], ['name', null]];
   for (const [dest, want] of cases) assert.equal(destinationRef(dest), want, JSON.stringify(dest));
 });
 
