@@ -17,7 +17,7 @@ PACKAGES=(
   chromium qpdf zip poppler-utils imagemagick img2pdf librsvg2-bin
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   lintian desktop-file-utils appstream xdg-utils libglib2.0-bin weston
-  pango1.0-tools python3-pyatspi
+  pango1.0-tools
 )
 if ! command -v node >/dev/null 2>&1; then PACKAGES+=(nodejs npm); fi
 

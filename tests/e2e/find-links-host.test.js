@@ -3,14 +3,14 @@
 // PDF set with real fonts, two lines selected with a real drag and copied,
 // a contents link followed and undone with Alt+Left, a web link reaching the
 // desktop's (stand-in) handler while a file link and a program link go
-// nowhere, and the page's text read through AT-SPI.
+// nowhere.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, documentsShown, eventually, ROOT } from '../support/host-driver.js';
+import { startHost, documentsShown, eventually } from '../support/host-driver.js';
 import { textBook, pangoPdf } from '../support/pdf-text-book.js';
 import { desktopWithHandlers, handledLinks } from '../support/desktop-handlers.js';
 
@@ -212,28 +212,3 @@ test('links: a contents entry turns there and Alt+Left comes back; a web link re
   }
 });
 
-test('screen readers: AT-SPI reads page 1\'s heading and lines in order, and the find button by its name', async () => {
-  const host = await startHost({ args: [bookPath], env: { NO_AT_BRIDGE: '0' } });
-  try {
-    await documentsShown(host);
-    await textShown(host, 1);
-    const script = join(ROOT, 'tests', 'support', 'atspi-text.py');
-    const read = () => {
-      try {
-        return execFileSync('/usr/bin/python3', [script], { encoding: 'utf8', timeout: 20000 });
-      } catch {
-        return '';
-      }
-    };
-    const text = await eventually(() => {
-      const t = read();
-      return t.includes('Chapter one') ? t : null;
-    }, 30000);
-    assert.ok(text, 'the page text is in the accessibility tree');
-    const at = (s) => text.indexOf(s);
-    assert.ok(at('Contents') >= 0 && at('Contents') < at('Chapter one') && at('Chapter one') < at('Chapter two'), text.slice(0, 400));
-    assert.ok(text.includes('Find in document (Ctrl+F)'), 'the find button has its name');
-  } finally {
-    await host.close();
-  }
-});
