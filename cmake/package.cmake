@@ -15,13 +15,17 @@ set(package_data ${PROJECT_SOURCE_DIR}/data)
 set(package_out ${CMAKE_BINARY_DIR}/package-data)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 
-# Manual page, with the version filled in, compressed as Debian wants it.
+# Manual page, changelog and AppStream metadata, with the version of
+# project() filled in (the newest changelog entry and release carry it), the
+# first two compressed as Debian wants them.
 configure_file(${package_data}/driftleaf.1.in ${package_out}/driftleaf.1 @ONLY)
+configure_file(${package_data}/changelog.in ${package_out}/changelog @ONLY)
+configure_file(${package_data}/com.tamsel.app.metainfo.xml.in ${package_out}/com.tamsel.app.metainfo.xml @ONLY)
 add_custom_command(
   OUTPUT ${package_out}/driftleaf.1.gz ${package_out}/changelog.gz
   COMMAND ${GZIP} -9nc ${package_out}/driftleaf.1 > ${package_out}/driftleaf.1.gz
-  COMMAND ${GZIP} -9nc ${package_data}/changelog > ${package_out}/changelog.gz
-  DEPENDS ${package_out}/driftleaf.1 ${package_data}/changelog
+  COMMAND ${GZIP} -9nc ${package_out}/changelog > ${package_out}/changelog.gz
+  DEPENDS ${package_out}/driftleaf.1 ${package_out}/changelog
   VERBATIM)
 add_custom_target(driftleaf_package_data ALL DEPENDS ${package_out}/driftleaf.1.gz ${package_out}/changelog.gz)
 
@@ -43,7 +47,7 @@ foreach(licence IN LISTS pdfjs_licences)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${package_data}/copyright.in ${pdfjs_licences})
 
-install(FILES ${package_data}/com.tamsel.app.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${package_out}/com.tamsel.app.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${package_out}/driftleaf.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${package_out}/copyright ${package_out}/changelog.gz DESTINATION ${doc_dir})
 install(FILES ${package_data}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides

@@ -23,6 +23,10 @@ const SHELL_LEVELS = {
   app: 5,
 };
 
+// Headers the build writes from data files rather than from a `.in` beside
+// them (scripts/generate-values.js).
+const GENERATED = new Set(['lib/reader_values.h']);
+
 function sources(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((d) => {
     const full = path.join(dir, d.name);
@@ -92,7 +96,7 @@ test('the host includes in one direction', () => {
   for (const file of files) {
     for (const dep of includesOf(fs.readFileSync(path.join(SRC, file), 'utf8'))) {
       // Generated headers live in the build tree and belong to the library.
-      if (!fs.existsSync(path.join(SRC, dep)) && !fs.existsSync(path.join(SRC, `${dep}.in`))) {
+      if (!fs.existsSync(path.join(SRC, dep)) && !fs.existsSync(path.join(SRC, `${dep}.in`)) && !GENERATED.has(dep)) {
         faults.push(`${file} includes missing ${dep}`);
         continue;
       }

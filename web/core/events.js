@@ -10,10 +10,10 @@ export const EVENT_NAMES = Object.freeze([
   'view-shown',      // {page}: a view was mounted without animation
   'turn-started',    // {page}: a page turn began towards the view of page
   'turn-finished',   // {page}: a page turn ended and its view is mounted
-  'zone-shown',      // {page, scale, top}: a zone of page was mounted, drawn at scale from top (a fraction of the page's height)
+  'part-shown',      // {page, scale, top}: a part of page was mounted, drawn at scale from top (a fraction of the page's height)
   'page-text-shown', // {page, overlay, viewport, textDivs, texts}: a shown page's text layer is ready
   'page-text-cleared', // {}: every page text layer was taken down
-  'layout-changed',  // {zone}: the view was fitted again (zone: the zone shown before, or null)
+  'layout-changed',  // {part}: the view was fitted again (part: the part shown before, or null)
   'zoom-changed',    // {zoom}: the zoom level changed
   'locale-changed',  // {locale}: a language was applied and the bound texts rewritten
 ]);

@@ -13,7 +13,7 @@ import {
   navigationFor, matchShortcut, escapeStep, isTextField, CONTROL_BINDINGS, POINTER_BUTTONS,
 } from './keymap.js';
 import {
-  logicalPoint, stripDirection, pageClickZone, pointInRect, topBarChange, isClickWithoutMove,
+  logicalPoint, stripDirection, pageClickPart, pointInRect, topBarChange, isClickWithoutMove,
 } from './geometry.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay, updateEdgeHints } from './hints.js';
 
@@ -32,7 +32,7 @@ function logical(e) {
 
 // ----- clicks on the page
 
-// The page as it is hit by clicks: the zone frame, else the current canvas.
+// The page as it is hit by clicks: the part frame, else the current canvas.
 function clickTarget() {
   const host = $('pageHost');
   return host?.querySelector('.part-zoom-wrap') ?? host?.querySelector('canvas.page-layer.base') ?? null;
@@ -63,7 +63,7 @@ function escapeCascade() {
     overlayOpen: isHintOverlayOpen(),
     findOpen: !isClosedId('findBox'),
     textSelected: pageTextSelected(),
-    zoneActive: state.partZoom != null,
+    partActive: state.partZoom != null,
     langDialogOpen: !isClosedId('langRequestBox'),
   }));
 }
@@ -99,19 +99,19 @@ export function handleShortcutKey(e) {
 // Where the last press on the stage was, so that a drag (which selects
 // text) is not taken for a click.
 let pressedAt = null;
-// A zone request from a click on text waits for a possible second click,
+// A part request from a click on text waits for a possible second click,
 // which selects a word instead.
-let pendingZoneClick = null;
+let pendingPartClick = null;
 const DOUBLE_CLICK_MS = 300;
 
-function cancelPendingZoneClick() {
-  clearTimeout(pendingZoneClick);
-  pendingZoneClick = null;
+function cancelPendingPartClick() {
+  clearTimeout(pendingPartClick);
+  pendingPartClick = null;
 }
 
 function handleStagePress(e) {
   pressedAt = { x: e.clientX, y: e.clientY };
-  cancelPendingZoneClick();
+  cancelPendingPartClick();
 }
 
 function handleStageClick(e) {
@@ -125,15 +125,15 @@ function handleStageClick(e) {
     return;
   }
   if (state.rotation !== 0 || spreadActive() || !clickOnPage(e)) return;
-  const zone = state.partZoom ?? pageClickZone(pageClickYFraction(e));
+  const part = state.partZoom ?? pageClickPart(pageClickYFraction(e));
   if (e.target?.closest?.('.textLayer span')) {
-    pendingZoneClick = setTimeout(() => {
-      pendingZoneClick = null;
-      runAction('togglePartZoom', zone);
+    pendingPartClick = setTimeout(() => {
+      pendingPartClick = null;
+      runAction('togglePartZoom', part);
     }, DOUBLE_CLICK_MS);
     return;
   }
-  runAction('togglePartZoom', zone);
+  runAction('togglePartZoom', part);
 }
 
 // The mouse's own back and forward buttons.

@@ -95,7 +95,7 @@ const ESCAPE_STEPS = [
   { when: (s) => s.overlayOpen, action: 'closeHintOverlay' },
   { when: (s) => s.findOpen, action: 'closeFind' },
   { when: (s) => s.textSelected, action: 'clearTextSelection' },
-  { when: (s) => s.zoneActive, action: 'clearPartZoomSilently' },
+  { when: (s) => s.partActive, action: 'clearPartZoomSilently' },
   { when: (s) => s.langDialogOpen, action: 'closeLangRequestBox' },
   { when: () => true, action: 'closePanels' },
 ];

@@ -1,6 +1,7 @@
 // Paper-curl frames: the outgoing page rolls up from its right edge into a
 // cylinder that travels left. Pure drawing over a 2D context; no DOM access,
 // so it can be exercised with a recording context.
+import { readerValues } from '../core/values.js';
 
 const CAST_SHADOW_FROM = 'rgba(60,45,25,0.30)';
 const CAST_SHADOW_TO = 'rgba(60,45,25,0)';
@@ -12,7 +13,7 @@ const ROLL_STOPS = [
   [0.6, '#f2ecdd'],
   [1, '#a49b89'],
 ];
-const ROLL_EDGE = 'rgba(90,70,40,0.35)';
+const ROLL_EDGE = `rgba(${readerValues.pageShadow.rgb.join(',')},0.35)`;
 const ROLL_EDGE_WIDTH = 1.5;
 
 // Width of the roll for an overlay W device pixels wide.

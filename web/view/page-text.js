@@ -146,9 +146,9 @@ async function showViewText() {
   await build(places);
 }
 
-// A zone: the page at the zone's scale, moved up by the zone's top, inside
+// A part: the page at the part's scale, moved up by the part's top, inside
 // the clipping frame and aligned with its picture.
-async function showZoneText({ page, scale, top }) {
+async function showPartText({ page, scale, top }) {
   const wrap = $('pageHost')?.querySelector('.part-zoom-wrap');
   const canvas = wrap?.querySelector('canvas');
   if (!wrap || !canvas) return;
@@ -160,6 +160,6 @@ const guard = (fn) => (detail) => fn(detail).catch((err) => console.warn('page t
 export function installPageText() {
   on('view-shown', guard(showViewText));
   on('turn-finished', guard(showViewText));
-  on('zone-shown', guard(showZoneText));
+  on('part-shown', guard(showPartText));
   on('turn-started', clearPageText);
 }

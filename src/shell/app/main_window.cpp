@@ -67,9 +67,10 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
 // The window's own background, seen before the web view first draws.
 void paint_window_paper(GtkWidget* window) {
   g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
+  const PaperRgb& bg = default_paper().bg;
   g_autofree char* rule = g_strdup_printf("window { background-color: rgb(%d, %d, %d); }",
-                                          static_cast<int>(kPaper.r * 255 + 0.5), static_cast<int>(kPaper.g * 255 + 0.5),
-                                          static_cast<int>(kPaper.b * 255 + 0.5));
+                                          static_cast<int>(bg.r * 255 + 0.5), static_cast<int>(bg.g * 255 + 0.5),
+                                          static_cast<int>(bg.b * 255 + 0.5));
   gtk_css_provider_load_from_data(css, rule, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -106,7 +107,8 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   auto* view = WEBKIT_WEB_VIEW(view_widget);
   // Paper from the window's first frame on, not a white window until the
   // page paints.
-  const GdkRGBA paper{kPaper.r, kPaper.g, kPaper.b, 1.0};
+  const PaperRgb& bg = default_paper().bg;
+  const GdkRGBA paper{bg.r, bg.g, bg.b, 1.0};
   webkit_web_view_set_background_color(view, &paper);
 
   GtkWidget* window_widget = gtk_application_window_new(host.app);

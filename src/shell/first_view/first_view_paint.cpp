@@ -13,12 +13,9 @@ namespace driftleaf::shell {
 namespace {
 
 // The page's shadow, as the style sheet gives it.
-struct ShadowPart {
-  double offset_y, blur, alpha;
-};
-constexpr PaperRgb kShadow{90 / 255.0, 70 / 255.0, 40 / 255.0};
-constexpr ShadowPart kShadowParts[] = {{6, 24, 0.28}, {2, 6, 0.18}};
-constexpr double kShadowPad = 48;
+using values::kShadowParts;
+using values::kShadowPad;
+using values::kShadowRgb;
 
 // The stage's radial gradient: an ellipse at the centre reaching the
 // corners, in the stage's proportions.
@@ -26,9 +23,10 @@ void paint_paper(cairo_t* cr, int width, int height) {
   const double rx = width / 2.0 * std::sqrt(2.0);
   const double ry = height / 2.0 * std::sqrt(2.0);
   cairo_pattern_t* paper = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-  cairo_pattern_add_color_stop_rgb(paper, 0, kPaper.r, kPaper.g, kPaper.b);
-  cairo_pattern_add_color_stop_rgb(paper, kPaperStop, kPaper.r, kPaper.g, kPaper.b);
-  cairo_pattern_add_color_stop_rgb(paper, 1, kPaperDeep.r, kPaperDeep.g, kPaperDeep.b);
+  const Paper& colours = default_paper();
+  cairo_pattern_add_color_stop_rgb(paper, 0, colours.bg.r, colours.bg.g, colours.bg.b);
+  cairo_pattern_add_color_stop_rgb(paper, colours.stop, colours.bg.r, colours.bg.g, colours.bg.b);
+  cairo_pattern_add_color_stop_rgb(paper, 1, colours.bg_deep.r, colours.bg_deep.g, colours.bg_deep.b);
   cairo_matrix_t to_unit;
   cairo_matrix_init_scale(&to_unit, 1 / std::max(rx, 1.0), 1 / std::max(ry, 1.0));
   cairo_matrix_translate(&to_unit, -width / 2.0, -height / 2.0);
@@ -101,7 +99,7 @@ void paint_shadow(cairo_t* cr, const StageRect& page, int scale) {
     cairo_destroy(mc);
     gaussian_blur(mask, part.blur / 2 * scale);
     cairo_surface_set_device_scale(mask, scale, scale);
-    cairo_set_source_rgba(cr, kShadow.r, kShadow.g, kShadow.b, part.alpha);
+    cairo_set_source_rgba(cr, kShadowRgb.r, kShadowRgb.g, kShadowRgb.b, part.alpha);
     cairo_mask_surface(cr, mask, page.x - kShadowPad, page.y - kShadowPad);
     cairo_surface_destroy(mask);
   }

@@ -1,15 +1,28 @@
-// The reader's paper, as its style sheet gives it: the stage is a radial
-// gradient from `kPaper` (up to `kPaperStop` of the way out) to `kPaperDeep`.
+// The reader's papers, from the values shared with the page
+// (data/reader-values.json): the stage is a radial gradient from a paper's
+// `bg` (up to `stop` of the way out) to its `bg_deep`.
 #pragma once
+
+#include <string_view>
+
+#include "lib/reader_values.h"
 
 namespace driftleaf::shell {
 
-struct PaperRgb {
-  double r, g, b;
-};
+using PaperRgb = values::Rgb;
+using Paper = values::Paper;
 
-inline constexpr PaperRgb kPaper{0xf4 / 255.0, 0xec / 255.0, 0xd8 / 255.0};
-inline constexpr PaperRgb kPaperDeep{0xea / 255.0, 0xdf / 255.0, 0xc4 / 255.0};
-inline constexpr double kPaperStop = 0.55;
+// The paper called `name`; the default paper when none is.
+constexpr const Paper& paper_named(std::string_view name) {
+  for (const Paper& paper : values::kPapers) {
+    if (paper.name == name) return paper;
+  }
+  for (const Paper& paper : values::kPapers) {
+    if (paper.name == values::kDefaultPaper) return paper;
+  }
+  return values::kPapers[0];
+}
+
+constexpr const Paper& default_paper() { return paper_named(values::kDefaultPaper); }
 
 }  // namespace driftleaf::shell
