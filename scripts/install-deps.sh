@@ -34,7 +34,7 @@ TESTS=(
   chromium
   webkit2gtk-driver xvfb xauth openbox dbus dbus-x11 x11-utils xdotool
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils weston
-  qpdf zip poppler-utils imagemagick img2pdf fonts-dejavu-core
+  qpdf zip poppler-utils imagemagick img2pdf fonts-dejavu-core pango1.0-tools
   lintian desktop-file-utils appstream xdg-utils libglib2.0-bin
   octave-doc gnuplot-doc evince
 )

@@ -18,17 +18,26 @@ const PDFJS = path.join(ROOT, 'node_modules', 'pdfjs-dist');
 
 // The engine modules the asset table carries; nothing else of legacy/build.
 const ENGINE_FILES = new Set(['/pdf.mjs', '/pdf.worker.mjs', '/pdf.min.mjs', '/pdf.worker.min.mjs']);
+// And the one module of legacy/web: the viewer components.
+const VIEWER_FILE = '/pdf_viewer.mjs';
 
 const files = (dir) => sirv(dir, { dev: true, dotfiles: false, etag: true });
 
 // URL prefix, handler for the rest of the path; the first match serves.
 function mounts() {
   const engine = files(path.join(PDFJS, 'legacy', 'build'));
+  // The viewer components (find controller, event bus) of the same build.
+  const viewer = files(path.join(PDFJS, 'legacy', 'web'));
   return [
     ['/web/vendor/pdfjs/cmaps/', files(path.join(PDFJS, 'cmaps'))],
     ['/web/vendor/pdfjs/standard_fonts/', files(path.join(PDFJS, 'standard_fonts'))],
     ['/web/vendor/pdfjs/wasm/', files(path.join(PDFJS, 'wasm'))],
-    ['/web/vendor/pdfjs/', (req, res, next) => (ENGINE_FILES.has(req.url.split('?')[0]) ? engine(req, res, next) : next())],
+    ['/web/vendor/pdfjs/', (req, res, next) => {
+      const name = req.url.split('?')[0];
+      if (ENGINE_FILES.has(name)) engine(req, res, next);
+      else if (name === VIEWER_FILE) viewer(req, res, next);
+      else next();
+    }],
     ['/web/', files(path.join(ROOT, 'web'))],
   ];
 }

@@ -6,6 +6,7 @@ import { installEngine } from './core/engine.js';
 import { installPageView } from './view/page-view.js';
 import { installTurnStyle } from './turn-style/turn-style.js';
 import { installPageShadow } from './view/page-shadow.js';
+import { installPageText } from './view/page-text.js';
 import { installOpen, startOpening, settleStartScreen, takeLaunchPath, announceFirstView } from './open/open.js';
 import { installDrops } from './open/drops.js';
 import { installSpread } from './spread/spread.js';
@@ -17,6 +18,9 @@ import { installLanguageSelect, setupLangSelects } from './language/select.js';
 import { installLanguageRequest } from './language/request.js';
 import { installInput, actOnEarlyInput } from './input/input.js';
 import { listenForSandboxNotice } from './notices/sandbox-notice.js';
+import { installFind } from './find/find.js';
+import { installLinks } from './links/links.js';
+import { installText } from './text/text.js';
 
 // Installs run once, lowest layer first; each registers its listeners and
 // actions and starts nothing that shows.
@@ -26,6 +30,7 @@ const INSTALLS = [
   installPageView,
   installTurnStyle,
   installPageShadow,
+  installPageText,
   installOpen,
   installDrops,
   installSpread,
@@ -35,6 +40,9 @@ const INSTALLS = [
   installRecents,
   installLanguageSelect,
   installLanguageRequest,
+  installFind,
+  installLinks,
+  installText,
   installInput,
 ];
 

@@ -36,6 +36,8 @@ constexpr std::string_view kAllowed[] = {
     "opener:open-url",
     // The start-up country lookup, made by the host (the page has no network).
     "locale:country-trace",
+    // The document's web and mail links (document_link_allowed()).
+    "opener:open-link",
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 # Builds the compiled-in asset table: every file under web/ at its own URL
-# path, plus the pdf.js legacy build under /vendor/pdfjs/. The GResource XML
+# path, plus the pdf.js legacy build (and its viewer components) under /vendor/pdfjs/. The GResource XML
 # is regenerated whenever the set of files changes (CONFIGURE_DEPENDS) and
 # the resource bundle whenever any of them changes. The shell's own files
 # (the bridge script and the window icons) live in the same bundle under
@@ -16,7 +16,8 @@ endif()
 file(GLOB_RECURSE web_files LIST_DIRECTORIES false CONFIGURE_DEPENDS RELATIVE ${web_dir} ${web_dir}/*)
 file(GLOB pdfjs_main LIST_DIRECTORIES false CONFIGURE_DEPENDS
   ${pdfjs_dir}/legacy/build/pdf.mjs ${pdfjs_dir}/legacy/build/pdf.worker.mjs
-  ${pdfjs_dir}/legacy/build/pdf.min.mjs ${pdfjs_dir}/legacy/build/pdf.worker.min.mjs)
+  ${pdfjs_dir}/legacy/build/pdf.min.mjs ${pdfjs_dir}/legacy/build/pdf.worker.min.mjs
+  ${pdfjs_dir}/legacy/web/pdf_viewer.mjs)
 set(asset_deps)
 set(xml "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gresources>\n  <gresource prefix=\"${asset_prefix}\">\n")
 

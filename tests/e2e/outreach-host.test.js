@@ -4,10 +4,11 @@
 // program is registered.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startHost, eventually, sleep, VERSION } from '../support/host-driver.js';
+import { desktopWithHandlers as desktopWithHandlersIn, handledLinks } from '../support/desktop-handlers.js';
 
 let dir;
 before(() => { dir = mkdtempSync(join(tmpdir(), 'driftleaf-outreach-')); });
@@ -15,29 +16,9 @@ after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
 
 const dataFile = (home) => join(home, 'com.tamsel.app', 'data.json');
 
-// A data home and config home where a stand-in program handles mailto: and
-// https: links by appending the link it was given to `log`.
-function desktopWithHandlers(name) {
-  const data = join(dir, name, 'data');
-  const config = join(dir, name, 'config');
-  const log = join(dir, name, 'handled.txt');
-  mkdirSync(join(data, 'applications'), { recursive: true });
-  mkdirSync(config, { recursive: true });
-  const script = join(dir, name, 'catch-link.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  chmodSync(script, 0o755);
-  writeFileSync(join(data, 'applications', 'link-catcher.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=Link catcher', `Exec=${script} %u`, 'NoDisplay=true',
-    'MimeType=x-scheme-handler/mailto;x-scheme-handler/https;', '',
-  ].join('\n'));
-  writeFileSync(join(config, 'mimeapps.list'), [
-    '[Default Applications]', 'x-scheme-handler/mailto=link-catcher.desktop',
-    'x-scheme-handler/https=link-catcher.desktop', '',
-  ].join('\n'));
-  return { env: { XDG_DATA_HOME: data, XDG_CONFIG_HOME: config }, data, log };
-}
-
-const handled = (log) => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
+// A stand-in desktop where one program handles mailto: and https: links.
+const desktopWithHandlers = (name) => desktopWithHandlersIn(join(dir, name), ['mailto', 'https']);
+const handled = handledLinks;
 const startupDone = (host) => host.run(async () => { await (await import('./app.js')).start(); });
 
 // Types a request into the dialog and sends it with a real click.

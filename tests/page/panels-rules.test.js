@@ -2,7 +2,8 @@
 // marking, ribbon offsets and the jump box's input.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { flattenOutline, rowIndent, destinationRef } from '../../web/panels/outline-rules.js';
+import { flattenOutline, rowIndent } from '../../web/panels/outline-rules.js';
+import { destinationRef } from '../../web/view/destination.js';
 import { usableBookmarks, toggledBookmarks, ribbonOffset } from '../../web/panels/bookmark-rules.js';
 import { jumpTarget } from '../../web/panels/jump-rules.js';
 
@@ -31,7 +32,7 @@ test('a very deep outline flattens without exhausting the stack', () => {
 
 test('destination references', () => {
   const ref = { num: 12, gen: 0 };
-  const cases = [[[ref, { name: 'XYZ' }], ref], [[null, { name: 'Fit' }], null], [[], null], [null, null], ['name', null]];
+  const cases = [[[ref, { name: 'XYZ' }], ref], [[0, { name: 'Fit' }], 0], [[null, { name: 'Fit' }], null], [[], null], [null, null], ['name', null]];
   for (const [dest, want] of cases) assert.equal(destinationRef(dest), want, JSON.stringify(dest));
 });
 

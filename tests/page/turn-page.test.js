@@ -1,5 +1,6 @@
 // Page turns in the real page (headless Chromium): the held request, both
 // animation styles, refusals at the ends, the duration and the style switch.
+// The text laid over a page (.page-overlay) is no view layer: the layers below leave it out.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, openReader } from '../support/browser.js';
@@ -52,7 +53,7 @@ async function turnSequence(page, { style, start, requests }) {
       seen: window.__seen.concat(window.__seen.at(-1) === state.currentPage ? [] : [state.currentPage]),
       indicatorShown: window.__indicatorShown || !document.getElementById('pageIndicator').classList.contains('fade-out'),
       sameView: host.querySelector('canvas.base') === window.__before,
-      layers: [...host.children].map((c) => c.className),
+      layers: [...host.children].filter((c) => !c.classList.contains('page-overlay')).map((c) => c.className),
     };
   });
 }
@@ -119,7 +120,7 @@ test('slide: the new view enters from the turn side while the old one leaves', a
         turnPage(d);
         await new Promise((resolve) => { const poll = () => (state.currentPage !== before ? resolve() : setTimeout(poll, 5)); poll(); });
         document.documentElement.style.removeProperty('--turn-ms');
-        return [...document.getElementById('pageHost').children].map((c) => c.className);
+        return [...document.getElementById('pageHost').children].filter((c) => !c.classList.contains('page-overlay')).map((c) => c.className);
       }, dir);
       assert.deepEqual(mid, [`page-layer turn-active ${exit}`, `page-layer ${enter} turn-active turn-to-center`], `dir ${dir}`);
       await waitIdle(r.page);
@@ -152,7 +153,7 @@ test('curl: works on snapshots and ends on a copy of the new view', async () => 
         let painted = 0;
         for (let i = 3; i < px.length; i += 4 * 97) if (px[i] > 0) painted += 1;
         return {
-          layers: [...host.children].map((c) => c.className),
+          layers: [...host.children].filter((c) => !c.classList.contains('page-overlay')).map((c) => c.className),
           sizes: [overlay.width === lower.width, overlay.style.width === lower.style.width],
           painted: painted > 0,
         };
@@ -168,7 +169,7 @@ test('curl: works on snapshots and ends on a copy of the new view', async () => 
         const host = document.getElementById('pageHost');
         const shown = host.querySelector('canvas.base');
         const cached = [...renderCache.entries.values()].some((e) => e.canvas === shown);
-        return { layers: [...host.children].map((c) => c.className), cached, page: state.currentPage, hostW: host.style.width === shown.style.width };
+        return { layers: [...host.children].filter((c) => !c.classList.contains('page-overlay')).map((c) => c.className), cached, page: state.currentPage, hostW: host.style.width === shown.style.width };
       });
       assert.deepEqual(end.layers, ['page-layer base']);
       assert.equal(end.page, finalPage);

@@ -156,7 +156,8 @@ test('a turn leaves the part for the full next page; a resize keeps it; the zoom
     await waitIdle(r.page);
     v = await partView(r.page);
     assert.deepEqual([v.part, v.page, v.hostClass, v.inWrap, v.kept, v.hostSize[2]], [null, 2, '', false, false, '']);
-    assert.equal(await r.page.evaluate(() => document.querySelectorAll('#pageHost > *').length), 1);
+    // The view's canvas, and beside it only the text laid over its page.
+    assert.equal(await r.page.evaluate(() => document.querySelectorAll('#pageHost > :not(.page-overlay)').length), 1);
     assert.equal(v.hostSize[0], v.canvas[2]);
     assert.deepEqual(r.errors, []);
   } finally {

@@ -277,6 +277,13 @@ export async function startHost({ args = [], env = {}, timeoutMs = 60000, bin = 
       });
     },
 
+    // WebDriver input actions as given (key and pointer sources), then the
+    // release of everything still held.
+    async perform(actions) {
+      await wd(base, 'POST', `/session/${host.sessionId}/actions`, { actions });
+      await wd(base, 'DELETE', `/session/${host.sessionId}/actions`);
+    },
+
     // A real click on the first element matching a CSS selector, through WebDriver.
     async click(selector) {
       const found = await wd(base, 'POST', `/session/${host.sessionId}/element`, { using: 'css selector', value: selector });

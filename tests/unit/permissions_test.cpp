@@ -20,6 +20,7 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"window:primary-monitor", true}, {"window:current-monitor", true}, {"window:can-place", true},
       {"event:listen", true},           {"event:emit", true},
       {"dialog:open", true},            {"opener:open-url", true},
+      {"opener:open-link", true},
       {"bridge:listening", true},       {"window:first-view-shown", true},
       {"locale:country-trace", true},
       {"window:take-held-input", true},
@@ -73,6 +74,43 @@ TEST(Opener, AdmitsOnlyHttpsOnTheTipHost) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(opener_allows(c.url), c.allowed) << c.url;
+}
+
+TEST(Opener, AdmitsOnlyWebAndMailLinksOfDocuments) {
+  struct Case {
+    std::string_view url;
+    bool allowed;
+  };
+  const std::string longest = "https://example.org/" + std::string(kDocumentLinkMaxLength - 20, 'a');
+  const Case cases[] = {
+      {"https://example.org/", true},
+      {"http://example.org", true},
+      {"HTTP://Example.org/a?b=1#c", true},
+      {"https://user@example.org:8080/x", true},
+      {"mailto:someone@example.org", true},
+      {"MAILTO:someone@example.org?subject=hi", true},
+      {longest, true},
+      {longest + "a", false},
+      {"mailto:", false},
+      {"https://", false},
+      {"https:///etc/passwd", false},
+      {"http://?x", false},
+      {"file:///etc/passwd", false},
+      {"FILE:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"data:text/html,<b>x</b>", false},
+      {"ftp://example.org/", false},
+      {"tel:+1555", false},
+      {"/usr/bin/xterm", false},
+      {"xterm", false},
+      {" https://example.org/", false},
+      {"https://example.org/a b", false},
+      {"https://example.org\\@evil.example/", false},
+      {"https://exämple.org/", false},
+      {{"https://example.org/\0x", 22}, false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(document_link_allowed(c.url), c.allowed) << c.url;
 }
 
 }  // namespace

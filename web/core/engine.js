@@ -62,6 +62,24 @@ function takeWorker() {
   return worker;
 }
 
+// The engine module itself (its TextLayer, for instance), loaded on demand.
+export function engineLibrary() {
+  return engine();
+}
+
+let viewerModule = null;
+
+// The engine's viewer components (its find controller and event bus),
+// loaded on first use: they read the engine module from a global, which is
+// set just before.
+export function viewerComponents() {
+  viewerModule ??= engine().then((lib) => {
+    globalThis.pdfjsLib = lib;
+    return import('../vendor/pdfjs/pdf_viewer.mjs');
+  });
+  return viewerModule;
+}
+
 // Starts loading the engine and its first worker, without waiting: called
 // as soon as a document is known to be coming.
 export function prepareEngine() {

@@ -8,7 +8,11 @@ export const EVENT_NAMES = Object.freeze([
   'document-opened', // {doc, name, path, sizeBytes, saved}: a document's first view is up
   'open-failed',     // {path}: opening a file by path failed
   'view-shown',      // {page}: a view was mounted without animation
+  'turn-started',    // {page}: a page turn began towards the view of page
   'turn-finished',   // {page}: a page turn ended and its view is mounted
+  'part-shown',      // {page, scale, top}: a part of page was mounted, drawn at scale from top (a fraction of the page's height)
+  'page-text-shown', // {page, overlay, viewport, textDivs, texts}: a shown page's text layer is ready
+  'page-text-cleared', // {}: every page text layer was taken down
   'layout-changed',  // {part}: the view was fitted again (part: the part shown before, or null)
   'zoom-changed',    // {zoom}: the zoom level changed
   'locale-changed',  // {locale}: a language was applied and the bound texts rewritten

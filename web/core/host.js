@@ -87,6 +87,11 @@ export const openUrl = (url) => call('opener:open-url', { url: String(url) });
 // there was none within its time limit.
 export const countryTrace = () => call('locale:country-trace');
 
+// Opens a web or mail address a document links to in the desktop's default
+// program; the host admits only http, https and mailto addresses and
+// rejects anything else.
+export const openDocumentLink = (url) => call('opener:open-link', { url: String(url) });
+
 // ---- window operations (each resolves once the change has been applied)
 
 export const isFullscreen = () => call('window:is-fullscreen');

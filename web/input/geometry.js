@@ -52,6 +52,16 @@ export function pageClickPart(fraction) {
   return 'bottom';
 }
 
+// A press and release further apart than this (in px, either way) is a drag,
+// which selects text, rather than a click.
+export const CLICK_SLOP_PX = 4;
+
+// Whether a press at `down` and a release at `up` ({x, y}) make a click.
+export function isClickWithoutMove(down, up) {
+  if (!down) return true;
+  return Math.abs(up.x - down.x) <= CLICK_SLOP_PX && Math.abs(up.y - down.y) <= CLICK_SLOP_PX;
+}
+
 // Whether window position (x, y) lies in rect, edges included.
 export function pointInRect(x, y, rect) {
   return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;

@@ -9,9 +9,11 @@ import { defineActions, runAction } from '../core/actions.js';
 import { showPage } from '../view/page-view.js';
 import { turnPage } from '../view/turn.js';
 import { spreadActive } from '../view/layout.js';
-import { navigationFor, matchShortcut, escapeStep, CONTROL_BINDINGS } from './keymap.js';
 import {
-  logicalPoint, stripDirection, pageClickPart, pointInRect, topBarChange,
+  navigationFor, matchShortcut, escapeStep, isTextField, CONTROL_BINDINGS, POINTER_BUTTONS,
+} from './keymap.js';
+import {
+  logicalPoint, stripDirection, pageClickPart, pointInRect, topBarChange, isClickWithoutMove,
 } from './geometry.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay, updateEdgeHints } from './hints.js';
 import { installInputGate, openInputGate, throughGate } from './input-gate.js';
@@ -51,9 +53,17 @@ function pageClickYFraction(e) {
 
 // ----- listeners
 
+// Whether text of the page is selected.
+function pageTextSelected() {
+  const sel = window.getSelection?.();
+  return !!sel && !sel.isCollapsed && !!sel.anchorNode?.parentElement?.closest('.textLayer');
+}
+
 function escapeCascade() {
   runAction(escapeStep({
     overlayOpen: isHintOverlayOpen(),
+    findOpen: !isClosedId('findBox'),
+    textSelected: pageTextSelected(),
     partActive: state.partZoom != null,
     langDialogOpen: !isClosedId('langRequestBox'),
   }));
@@ -91,8 +101,29 @@ export function handleShortcutKey(e) {
   if (row.action) runAction(row.action, row.arg);
 }
 
+// Where the last press on the stage was, so that a drag (which selects
+// text) is not taken for a click.
+let pressedAt = null;
+// A part request from a click on text waits for a possible second click,
+// which selects a word instead.
+let pendingPartClick = null;
+const DOUBLE_CLICK_MS = 300;
+
+function cancelPendingPartClick() {
+  clearTimeout(pendingPartClick);
+  pendingPartClick = null;
+}
+
+function handleStagePress(e) {
+  pressedAt = { x: e.clientX, y: e.clientY };
+  cancelPendingPartClick();
+}
+
 function handleStageClick(e) {
   if (!docOpen()) return;
+  // A drag selected text, a double click selects a word, a link leads away.
+  if (!isClickWithoutMove(pressedAt, { x: e.clientX, y: e.clientY }) || e.detail > 1) return;
+  if (e.target?.closest?.('a, .doc-link')) return;
   const dir = stripDirection(logical(e).xFraction);
   if (dir !== 0) {
     runTurn(dir);
@@ -100,7 +131,22 @@ function handleStageClick(e) {
   }
   if (state.rotation !== 0 || spreadActive() || !clickOnPage(e)) return;
   const part = state.partZoom ?? pageClickPart(pageClickYFraction(e));
+  if (e.target?.closest?.('.textLayer span')) {
+    pendingPartClick = setTimeout(() => {
+      pendingPartClick = null;
+      runAction('togglePartZoom', part);
+    }, DOUBLE_CLICK_MS);
+    return;
+  }
   runAction('togglePartZoom', part);
+}
+
+// The mouse's own back and forward buttons.
+function handlePointerButton(e) {
+  const action = POINTER_BUTTONS.get(e.button);
+  if (!action || !docOpen()) return;
+  e.preventDefault();
+  runAction(action);
 }
 
 // Ctrl+wheel changes the zoom level instead of the web view's own page zoom;
@@ -113,7 +159,8 @@ function handleWheel(e) {
 
 function handlePointerMove(e) {
   if (!docOpen()) return;
-  const jumpHeld = !isClosedId('jumpBox') || document.activeElement === $('jumpInput');
+  const jumpHeld = !isClosedId('jumpBox') || !isClosedId('findBox')
+    || document.activeElement === $('jumpInput') || document.activeElement === $('findInput');
   // One layout read per move: the same logical point serves the bar and the hints.
   const p = logical(e);
   const change = topBarChange(p.y, jumpHeld);
@@ -177,9 +224,15 @@ export function installInput() {
   document.addEventListener('keydown', handleShortcutKey);
   const stage = $('stage');
   stage?.addEventListener('mousedown', focusReader);
+  stage?.addEventListener('mousedown', handleStagePress);
   stage?.addEventListener('click', handleStageClick);
+  window.addEventListener('mouseup', handlePointerButton);
   document.addEventListener('mousemove', handlePointerMove);
   window.addEventListener('wheel', handleWheel, { passive: false });
   bindControls();
-  on('view-shown', focusReader);
+  // A view shown while a field has the keys (a find turning to its match)
+  // leaves them there.
+  on('view-shown', () => {
+    if (!isTextField(document.activeElement)) focusReader();
+  });
 }

@@ -4,7 +4,7 @@
 // Nothing here touches the DOM.
 
 // Fields that take typed input and are shielded from the shortcuts.
-export const TEXT_FIELD_IDS = new Set(['jumpInput', 'langRequestInput', 'langRequestNote']);
+export const TEXT_FIELD_IDS = new Set(['jumpInput', 'findInput', 'langRequestInput', 'langRequestNote']);
 const LANG_FIELD_IDS = new Set(['langRequestInput', 'langRequestNote']);
 
 // Navigation keys, matched on the key value or the physical code.
@@ -41,6 +41,7 @@ export function navigationFor(e, docOpen) {
 const targetId = (e) => (e.target && e.target.id) || '';
 const isKey = (...keys) => (e) => keys.includes(e.key);
 const ctrlKey = (...keys) => (e) => e.ctrlKey && keys.includes(e.key);
+const altKey = (...keys) => (e) => e.altKey && !e.ctrlKey && keys.includes(e.key);
 const letter = (ch) => (e) => !e.ctrlKey && !e.altKey && (e.key === ch || e.key === ch.toUpperCase());
 const isSpace = (e) => e.key === ' ' || e.key === 'Spacebar';
 
@@ -54,10 +55,16 @@ export const SHORTCUT_ROWS = [
   { when: (e) => targetId(e) === 'langRequestInput' && e.key === 'Enter', action: 'sendLangRequest', cancel: true },
   { when: (e) => LANG_FIELD_IDS.has(targetId(e)) && e.key === 'Escape', action: 'closeLangRequestBox' },
   { when: (e) => LANG_FIELD_IDS.has(targetId(e)), action: null },
-  // The jump field handles its own Enter and Escape.
+  // The jump and find fields handle their own Enter and Escape.
   { when: (e) => targetId(e) === 'jumpInput', action: null },
+  { when: (e) => targetId(e) === 'findInput', action: null },
   { when: ctrlKey('o', 'O'), action: 'pickAndOpen', cancel: true },
   { when: ctrlKey('g', 'G'), action: 'openJumpBox', cancel: true },
+  { when: ctrlKey('f', 'F'), action: 'openFind', cancel: true },
+  { when: (e) => e.key === 'F3' && e.shiftKey, action: 'findPrevious', cancel: true },
+  { when: isKey('F3'), action: 'findNext', cancel: true },
+  { when: altKey('ArrowLeft'), action: 'historyBack', cancel: true },
+  { when: altKey('ArrowRight'), action: 'historyForward', cancel: true },
   { when: ctrlKey('0'), action: 'setZoom', arg: 1, cancel: true },
   { when: ctrlKey('1'), action: 'moveToPrimaryMonitor', cancel: true },
   { when: ctrlKey('2'), action: 'moveToSecondaryMonitor', cancel: true },
@@ -86,10 +93,19 @@ export function matchShortcut(e, ctx) {
 // One step of the Escape cascade per press, given what is open.
 const ESCAPE_STEPS = [
   { when: (s) => s.overlayOpen, action: 'closeHintOverlay' },
+  { when: (s) => s.findOpen, action: 'closeFind' },
+  { when: (s) => s.textSelected, action: 'clearTextSelection' },
   { when: (s) => s.partActive, action: 'clearPartZoomSilently' },
   { when: (s) => s.langDialogOpen, action: 'closeLangRequestBox' },
   { when: () => true, action: 'closePanels' },
 ];
+
+// Pointer buttons with a meaning of their own: the mouse's back and forward
+// buttons (3 and 4 in DOM numbering) step through the places links led to.
+export const POINTER_BUTTONS = new Map([
+  [3, 'historyBack'],
+  [4, 'historyForward'],
+]);
 
 export function escapeStep(open) {
   return ESCAPE_STEPS.find((step) => step.when(open)).action;
@@ -109,6 +125,9 @@ export const CONTROL_BINDINGS = [
   { ids: ['btnOutline'], event: 'click', action: 'toggleOutlinePanel' },
   { ids: ['btnOutlineClose'], event: 'click', action: 'closeOutlinePanel' },
   { ids: ['btnJump'], event: 'click', action: 'openJumpBox' },
+  { ids: ['btnFind'], event: 'click', action: 'openFind' },
+  { ids: ['btnFindNext'], event: 'click', action: 'findNext' },
+  { ids: ['btnFindPrev'], event: 'click', action: 'findPrevious' },
   { ids: ['btnZoomReset'], event: 'click', action: 'resetZoom' },
   { ids: ['btnLangRequest', 'btnLangRequestStart'], event: 'click', action: 'openLangRequestBox' },
   { ids: ['btnLangRequestSubmit'], event: 'click', action: 'sendLangRequest' },

@@ -34,9 +34,3 @@ export function flattenOutline(outline) {
   }
   return rows;
 }
-
-// The page reference of a resolved destination, or null when it has none:
-// a destination is a list whose first element names the page.
-export function destinationRef(dest) {
-  return Array.isArray(dest) && dest[0] ? dest[0] : null;
-}

@@ -7,7 +7,8 @@ import { state } from '../core/state.js';
 import { t } from '../core/i18n.js';
 import { $, el, setClosedId } from '../core/dom.js';
 import { showPage } from '../view/page-view.js';
-import { flattenOutline, rowIndent, destinationRef } from './outline-rules.js';
+import { flattenOutline, rowIndent } from './outline-rules.js';
+import { destinationPage } from '../view/destination.js';
 
 // Rows built per batch.
 export const OUTLINE_BATCH = 200;
@@ -24,18 +25,8 @@ let lastBuild = 0;
 // The 1-based page an outline entry leads to, or null: named destinations
 // are looked up first; an entry without a destination (a web link, for
 // instance), a destination without a page, or any engine error gives null.
-export async function outlineItemPage(item, doc = state.pdfDoc) {
-  try {
-    let dest = item?.dest;
-    if (typeof dest === 'string') dest = await doc.getDestination(dest);
-    const ref = destinationRef(dest);
-    if (!ref) return null;
-    const page = (await doc.getPageIndex(ref)) + 1;
-    return Number.isInteger(page) && page >= 1 && page <= doc.numPages ? page : null;
-  } catch (err) {
-    console.warn('outline destination unresolved', err);
-    return null;
-  }
+export function outlineItemPage(item, doc = state.pdfDoc) {
+  return destinationPage(item?.dest, doc);
 }
 
 function makeRow(row, index) {

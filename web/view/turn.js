@@ -78,6 +78,7 @@ export async function turnPage(dir) {
   }
   try {
     const outgoing = pageHost().querySelector('canvas.page-layer.base');
+    emit('turn-started', { page: target });
     clearPart();
     commitPage(target);
     if (turnStyle() === 'curl' && outgoing && outgoing !== canvas) {

@@ -25,6 +25,8 @@ const pageHost = () => $('pageHost');
 
 // Part views are numbered as they are asked for; only the latest may mount.
 let partToken = 0;
+// The section each part canvas shows, for those who lay things over it.
+const sectionOf = new WeakMap();
 
 // ---- part zoom
 
@@ -71,6 +73,7 @@ export async function renderPartSection(num, part) {
   }
   if (state.renderSeq !== g) return null;
   renderCache.store(partKey(num, part, section.scale), canvas, section.scale);
+  sectionOf.set(canvas, section);
   return canvas;
 }
 
@@ -128,6 +131,8 @@ export async function applyPartZoomView() {
   const canvas = await renderPartSection(num, part);
   if (!canvas || token !== partToken || state.partZoom !== part || state.currentPage !== num || state.animating) return;
   mountPartZoom(canvas);
+  const section = sectionOf.get(canvas);
+  if (section) emit('part-shown', { page: num, scale: section.scale, top: section.top });
 }
 
 // The part request of U, M, L and page clicks: shows that third of the

@@ -69,6 +69,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"dialog:open", {}, open_dialog},
     {"opener:open-url", kUrlArg, open_url},
     {"locale:country-trace", {}, country_trace},
+    {"opener:open-link", kUrlArg, open_document_link},
     {"bridge:listening", kEventNameArg, bridge_listening},
     {"window:first-view-shown", {}, first_view_shown},
     {"window:take-held-input", {}, take_held_input},

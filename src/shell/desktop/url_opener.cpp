@@ -56,4 +56,14 @@ void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr&
   reply->resolve_json("null");
 }
 
+void open_document_link(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
+  const std::string& url = args["url"].get_ref<const std::string&>();
+  if (!document_link_allowed(url)) {
+    reply->reject(opener_refusal_text(url));
+    return;
+  }
+  launch_default_handler(host.window, url);
+  reply->resolve_json("null");
+}
+
 }  // namespace driftleaf::shell

@@ -13,6 +13,10 @@ namespace driftleaf::shell {
 // "url not allowed: <url>".
 void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
 
+// args {url}: opens a web or mail address a document links to when
+// document_link_allowed() admits it, else rejects with "url not allowed: <url>".
+void open_document_link(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply);
+
 // Hands `uri` to the desktop's default handler; failures are logged only.
 void launch_default_handler(GtkWindow* parent, const std::string& uri);
 
