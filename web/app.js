@@ -15,6 +15,8 @@ import { installPanels } from './panels/panels.js';
 import { installRecents, renderRecents } from './recents/recents.js';
 import { installLanguageSelect, setupLangSelects } from './language/select.js';
 import { installLanguageRequest } from './language/request.js';
+import { installPassword } from './password/password.js';
+import { installPaper, applyPaper } from './paper/paper.js';
 import { installInput } from './input/input.js';
 
 // Installs run once, lowest layer first; each registers its listeners and
@@ -34,6 +36,8 @@ const INSTALLS = [
   installRecents,
   installLanguageSelect,
   installLanguageRequest,
+  installPassword,
+  installPaper,
   installInput,
 ];
 
@@ -43,6 +47,7 @@ const INSTALLS = [
 // label that code writes follows.
 const START_STEPS = [
   { name: 'load store', run: () => store.init(), required: true },
+  { name: 'apply paper', run: applyPaper },
   { name: 'choose language', run: () => initI18n(store.setting('locale')), required: true },
   { name: 'set up chrome', run: setupLangSelects },
   { name: 'recent grid', run: renderRecents },

@@ -3,11 +3,14 @@
 // canvases would be blurred again on every frame of a turn, which on a
 // machine painting without a GPU costs more than the rest of the frame.
 import { pixelRatio } from './geometry.js';
+import { shadowColour } from '../core/paper-colours.js';
+import { currentPaper } from './paper-draw.js';
 
-// The shadow's two parts, as the style sheet's --shadow-page describes them.
+// The shadow's two parts, as the style sheet's --shadow-page describes them;
+// their colour is the paper's shadow colour at `alpha`.
 export const SHADOW_PARTS = Object.freeze([
-  { offsetY: 6, blur: 24, color: 'rgba(90, 70, 40, 0.28)' },
-  { offsetY: 2, blur: 6, color: 'rgba(90, 70, 40, 0.18)' },
+  { offsetY: 6, blur: 24, alpha: 0.28 },
+  { offsetY: 2, blur: 6, alpha: 0.18 },
 ]);
 // Room around the page for the blur and offset, and the page part drawn:
 // the edges are taken from its middle, away from the rounded corners.
@@ -17,8 +20,8 @@ const CORE = 128;
 export const SHADOW_SLICE = SHADOW_PAD + (CORE - 16) / 2;
 
 // Draws the shadow of a CORE x CORE page with nothing under the page itself,
-// at `ratio` device pixels per CSS pixel.
-export function drawShadowImage(ratio) {
+// at `ratio` device pixels per CSS pixel, on `paper`.
+export function drawShadowImage(ratio, paper = 'day') {
   const size = Math.round((2 * SHADOW_PAD + CORE) * ratio);
   const canvas = document.createElement('canvas');
   canvas.width = size;
@@ -27,7 +30,7 @@ export function drawShadowImage(ratio) {
   ctx.scale(ratio, ratio);
   for (const part of SHADOW_PARTS) {
     ctx.save();
-    ctx.shadowColor = part.color;
+    ctx.shadowColor = shadowColour(paper, part.alpha);
     ctx.shadowBlur = part.blur * ratio;
     ctx.shadowOffsetY = part.offsetY * ratio;
     ctx.fillStyle = '#fff';
@@ -39,18 +42,30 @@ export function drawShadowImage(ratio) {
   return canvas;
 }
 
-// Draws the shadow for the screen's pixel ratio and hands it to the style
-// sheet; the live shadow stays until the image is ready.
-export function installPageShadow() {
+let shadowUrl = null;
+
+// Draws the shadow for the screen's pixel ratio on the current paper and
+// hands it to the style sheet; the live shadow stays until the image is
+// ready. Drawn again when the paper changes.
+export function drawPageShadow() {
   const ratio = pixelRatio(window);
-  const canvas = drawShadowImage(ratio);
+  const paper = currentPaper();
+  const canvas = drawShadowImage(ratio, paper);
+  const root = document.documentElement;
+  root.style.setProperty('--shadow-page',
+    SHADOW_PARTS.map((p) => `0 ${p.offsetY}px ${p.blur}px ${shadowColour(paper, p.alpha)}`).join(', '));
   canvas.toBlob((blob) => {
     if (!blob) return; // the live shadow stays
-    const root = document.documentElement;
-    root.style.setProperty('--page-shadow-image', `url("${URL.createObjectURL(blob)}")`);
+    if (shadowUrl) URL.revokeObjectURL(shadowUrl);
+    shadowUrl = URL.createObjectURL(blob);
+    root.style.setProperty('--page-shadow-image', `url("${shadowUrl}")`);
     root.style.setProperty('--page-shadow-slice', String(SHADOW_SLICE * ratio));
     root.style.setProperty('--page-shadow-width', `${SHADOW_SLICE}px`);
     root.style.setProperty('--page-shadow-pad', `${SHADOW_PAD}px`);
     root.classList.add('drawn-page-shadow');
   });
+}
+
+export function installPageShadow() {
+  drawPageShadow();
 }

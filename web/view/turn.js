@@ -11,6 +11,7 @@ import {
 } from './page-view.js';
 import { turnStyle } from './turn-style.js';
 import { drawCurlFrame, curlRollWidth, curlPosition } from './curl.js';
+import { currentPaperColours } from './paper-draw.js';
 
 export const DEFAULT_TURN_MS = 300;
 // Slack after the slide's transitions before the completion timer ends it.
@@ -168,6 +169,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const W = overlay.width;
   const H = overlay.height;
   const R = curlRollWidth(W);
+  const look = currentPaperColours();
   const D = turnDurationMs();
   const t0 = performance.now();
 
@@ -188,7 +190,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
     };
     const frame = (now) => {
       if (done) return;
-      drawCurlFrame(ctx, moving, W, H, curlPosition(now - t0, D, forward), R);
+      drawCurlFrame(ctx, moving, W, H, curlPosition(now - t0, D, forward), R, look);
       if (now - t0 < D) requestAnimationFrame(frame);
       else end();
     };
