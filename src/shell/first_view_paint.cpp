@@ -16,19 +16,20 @@ namespace {
 struct ShadowPart {
   double offset_y, blur, alpha;
 };
-constexpr PaperRgb kShadow{90 / 255.0, 70 / 255.0, 40 / 255.0};
 constexpr ShadowPart kShadowParts[] = {{6, 24, 0.28}, {2, 6, 0.18}};
 constexpr double kShadowPad = 48;
 
 // The stage's radial gradient: an ellipse at the centre reaching the
 // corners, in the stage's proportions.
-void paint_paper(cairo_t* cr, int width, int height) {
+void paint_paper(cairo_t* cr, int width, int height, const PaperColours& colours) {
   const double rx = width / 2.0 * std::sqrt(2.0);
   const double ry = height / 2.0 * std::sqrt(2.0);
   cairo_pattern_t* paper = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-  cairo_pattern_add_color_stop_rgb(paper, 0, kPaper.r, kPaper.g, kPaper.b);
-  cairo_pattern_add_color_stop_rgb(paper, kPaperStop, kPaper.r, kPaper.g, kPaper.b);
-  cairo_pattern_add_color_stop_rgb(paper, 1, kPaperDeep.r, kPaperDeep.g, kPaperDeep.b);
+  const PaperRgb& stage = colours.stage;
+  const PaperRgb& deep = colours.stage_deep;
+  cairo_pattern_add_color_stop_rgb(paper, 0, stage.r, stage.g, stage.b);
+  cairo_pattern_add_color_stop_rgb(paper, kPaperStop, stage.r, stage.g, stage.b);
+  cairo_pattern_add_color_stop_rgb(paper, 1, deep.r, deep.g, deep.b);
   cairo_matrix_t to_unit;
   cairo_matrix_init_scale(&to_unit, 1 / std::max(rx, 1.0), 1 / std::max(ry, 1.0));
   cairo_matrix_translate(&to_unit, -width / 2.0, -height / 2.0);
@@ -85,7 +86,7 @@ void gaussian_blur(cairo_surface_t* mask, double sigma) {
 }
 
 // The page's soft shadow, as a canvas shadow of each part draws it.
-void paint_shadow(cairo_t* cr, const StageRect& page, int scale) {
+void paint_shadow(cairo_t* cr, const StageRect& page, int scale, const PaperRgb& shadow) {
   const int w = static_cast<int>(std::ceil((page.width + 2 * kShadowPad) * scale));
   const int h = static_cast<int>(std::ceil((page.height + 2 * kShadowPad) * scale));
   for (const auto& part : kShadowParts) {
@@ -101,10 +102,45 @@ void paint_shadow(cairo_t* cr, const StageRect& page, int scale) {
     cairo_destroy(mc);
     gaussian_blur(mask, part.blur / 2 * scale);
     cairo_surface_set_device_scale(mask, scale, scale);
-    cairo_set_source_rgba(cr, kShadow.r, kShadow.g, kShadow.b, part.alpha);
+    cairo_set_source_rgba(cr, shadow.r, shadow.g, shadow.b, part.alpha);
     cairo_mask_surface(cr, mask, page.x - kShadowPad, page.y - kShadowPad);
     cairo_surface_destroy(mask);
   }
+}
+
+double linear(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+// Puts the page drawn in black on white into the paper's ink on its page,
+// by each pixel's lightness, as the page's engine does with page colours
+// (which also keeps pictures in their own colours: this first view, shown
+// for a moment, does not).
+void to_page_colours(cairo_surface_t* surface, const StageRect& rect, int scale, const PaperColours& colours) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int x0 = std::clamp(static_cast<int>(rect.x * scale), 0, w);
+  const int x1 = std::clamp(static_cast<int>(std::ceil((rect.x + rect.width) * scale)), 0, w);
+  const int y0 = std::clamp(static_cast<int>(rect.y * scale), 0, h);
+  const int y1 = std::clamp(static_cast<int>(std::ceil((rect.y + rect.height) * scale)), 0, h);
+  uint32_t table[256];
+  for (int i = 0; i < 256; ++i) {
+    const double t = linear(i / 255.0);
+    const auto mix = [t](double ink, double page) { return static_cast<uint32_t>((ink + t * (page - ink)) * 255 + 0.5); };
+    table[i] = (mix(colours.ink.r, colours.page.r) << 16) | (mix(colours.ink.g, colours.page.g) << 8) |
+               mix(colours.ink.b, colours.page.b);
+  }
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = row[x];
+      const int grey = static_cast<int>(0.2126 * ((p >> 16) & 0xff) + 0.7152 * ((p >> 8) & 0xff) +
+                                        0.0722 * (p & 0xff) + 0.5);
+      row[x] = table[std::min(grey, 255)];
+    }
+  }
+  cairo_surface_mark_dirty(surface);
 }
 
 }  // namespace
@@ -122,9 +158,10 @@ cairo_surface_t* paint_first_view(PopplerPage* page, const FirstViewPaint& paint
   poppler_page_get_size(page, &pw, &ph);
   const StageRect rect = first_view_rect(pw, ph, paint.stage_width, paint.stage_height, paint.zoom);
 
+  const PaperColours& colours = paper_colours(paint.paper);
   cairo_t* cr = cairo_create(surface);
-  paint_paper(cr, paint.stage_width, paint.stage_height);
-  paint_shadow(cr, rect, scale);
+  paint_paper(cr, paint.stage_width, paint.stage_height, colours);
+  paint_shadow(cr, rect, scale, colours.shadow);
   // The page's canvas: white under the page, drawn at its fitted scale.
   cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
   cairo_clip(cr);
@@ -134,6 +171,7 @@ cairo_surface_t* paint_first_view(PopplerPage* page, const FirstViewPaint& paint
   cairo_scale(cr, rect.scale, rect.scale);
   poppler_page_render(page, cr);
   cairo_destroy(cr);
+  if (paint.paper != Paper::kDay) to_page_colours(surface, rect, scale, colours);
   cairo_surface_flush(surface);
   return surface;
 }

@@ -6,6 +6,8 @@
 #include <cairo.h>
 #include <poppler.h>
 
+#include "lib/first_view_plan.h"
+
 namespace driftleaf::shell {
 
 struct FirstViewPaint {
@@ -13,6 +15,7 @@ struct FirstViewPaint {
   int stage_height = 0;
   int scale = 1;         // device pixels per CSS pixel
   double zoom = 1.0;     // over the fitted scale
+  Paper paper = Paper::kDay;
 };
 
 // A new image surface of the whole stage (device pixels, with its device

@@ -10,6 +10,7 @@
 #include "lib/data_path.h"
 #include "lib/first_view_plan.h"
 #include "shell/first_view_paint.h"
+#include "shell/paper.h"
 
 namespace driftleaf::shell {
 
@@ -23,6 +24,7 @@ struct Preview {
   GtkWidget* area = nullptr;           // the drawing area while it lives (weak)
   PopplerPage* page = nullptr;         // owned
   double zoom = 1;
+  Paper paper = Paper::kDay;
   cairo_surface_t* picture = nullptr;  // owned: the stage as last painted
   FirstViewPaint painted;              // what `picture` shows
   bool painting = false;
@@ -38,16 +40,6 @@ struct Preview {
 using PreviewPtr = std::shared_ptr<Preview>;
 
 void free_preview_ptr(gpointer data) { delete static_cast<PreviewPtr*>(data); }
-
-std::string read_data_text() {
-  const auto path = data_file_path();
-  if (failure_of(path)) return "";
-  g_autofree char* text = nullptr;
-  gsize length = 0;
-  // No data file yet (or none readable): the reader starts from page 1 too.
-  if (!g_file_get_contents(std::get<std::filesystem::path>(path).c_str(), &text, &length, nullptr)) return "";
-  return std::string(text, length);
-}
 
 // ---- opening (worker thread)
 
@@ -97,6 +89,7 @@ FirstViewPaint wanted_paint(const Preview& preview) {
   paint.stage_height = gtk_widget_get_allocated_height(preview.area);
   paint.scale = gtk_widget_get_scale_factor(preview.area);
   paint.zoom = preview.zoom;
+  paint.paper = preview.paper;
   return paint;
 }
 
@@ -167,6 +160,7 @@ void on_opened(GObject*, GAsyncResult* result, gpointer data) {
   auto preview = std::make_shared<Preview>();
   preview->page = opened->page;
   preview->zoom = opened->zoom;
+  preview->paper = host.paper;
   GtkWidget* overlay = host.window ? gtk_bin_get_child(GTK_BIN(host.window)) : nullptr;
   if (!overlay || !GTK_IS_OVERLAY(overlay) || host.launch_preview_done) return;
 

@@ -1,8 +1,8 @@
 // The reader's papers and every colour that depends on them, in one table:
 // the stage, the bars and panels (handed to the style sheet as custom
-// properties), the page and its ink (handed to the engine as page colours),
-// the page shadow and the back of the curl. The host's first view paints
-// with the same colours (src/shell/paper.h). Pure data and rules.
+// properties), the page and its ink (the page is put into them by its
+// lightness), the page shadow and the back of the curl. The host's first
+// view paints with the same colours (src/shell/paper.h). Pure data and rules.
 
 export const PAPERS = Object.freeze(['day', 'sepia', 'night']);
 
@@ -41,12 +41,42 @@ export const nextPaper = (name) => PAPERS[(PAPERS.indexOf(paperName(name)) + 1) 
 
 export const paperColours = (name) => PAPER_COLOURS[paperName(name)];
 
-// The engine's page colours for a paper, or null for the engine's own
-// black on white.
-export function enginePageColours(name) {
+// The page colours of a paper, or null for the engine's own black on white.
+export function pageColours(name) {
   const c = paperColours(name);
   if (c.page === '#ffffff' && c.pageInk === '#000000') return null;
   return { background: c.page, foreground: c.pageInk };
+}
+
+const hexRgb = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+const toLinear = (c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+
+// Redrawing a page in page colours as the engine's high-contrast page
+// colours do: each pixel's lightness (its channels made linear, weighed as
+// luminance) places it between the ink (black) and the page (white).
+// Returns `linear` (channel value -> linear 0..1, 256 entries) and `out`
+// (lightness step 0..255 -> r, g, b: 768 entries).
+export function pageColourTables({ background, foreground }) {
+  const linear = new Float32Array(256);
+  for (let i = 0; i < 256; i++) linear[i] = toLinear(i / 255);
+  const bg = hexRgb(background);
+  const fg = hexRgb(foreground);
+  const out = new Uint8ClampedArray(768);
+  for (let i = 0; i < 256; i++) {
+    for (let c = 0; c < 3; c++) out[i * 3 + c] = Math.round(fg[c] + (i / 255) * (bg[c] - fg[c]));
+  }
+  return { linear, out };
+}
+
+// Puts RGBA pixels into page colours in place (alpha kept).
+export function mapToPageColours(data, { linear, out }) {
+  for (let i = 0; i < data.length; i += 4) {
+    const lum = 0.2126 * linear[data[i]] + 0.7152 * linear[data[i + 1]] + 0.0722 * linear[data[i + 2]];
+    const at = Math.round(255 * lum) * 3;
+    data[i] = out[at];
+    data[i + 1] = out[at + 1];
+    data[i + 2] = out[at + 2];
+  }
 }
 
 // An image covering at least this share of its page is the page itself (a
