@@ -28,7 +28,7 @@ const ALL_KEYS = [
   'monitorMovedPrimary', 'monitorMovedSecondary', 'monitorSecondaryMissing',
   'monitorPrimaryMissing', 'monitorMoveFailed', 'monitorDesktopOnly',
   'fileTooLarge', 'resumedPage', 'encryptedPdf', 'corruptPdf', 'pdfOnly', 'openFailed',
-  'dialogOpenPdf', 'passwordTitle', 'passwordPrompt', 'passwordLabel', 'passwordWrong', 'passwordOk', 'passwordCancel', 'paperDay', 'paperSepia', 'paperNight', 'hintRowPaper',
+  'dialogOpenPdf', 'passwordTitle', 'passwordPrompt', 'passwordLabel', 'passwordWrong', 'passwordOk', 'passwordCancel', 'paperDay', 'paperSepia', 'paperNight', 'hintRowPaper', 'btnBarMenuTitle',
   'langRequestTitle', 'langRequestDesc', 'langRequestPlaceholder', 'langRequestNotePlaceholder',
   'langRequestSubmit', 'langRequestHint', 'langRequestEmpty', 'langRequestSent',
   'langRequestCopyFailed', 'langRequestMailFailed', 'langRequestMailSubject',

@@ -14,6 +14,7 @@ import {
   logicalPoint, stripDirection, pageClickZone, pointInRect, topBarChange,
 } from './geometry.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay, updateEdgeHints } from './hints.js';
+import { bindBarMenu } from './bar-menu.js';
 
 const docOpen = () => !!state.pdfDoc;
 
@@ -139,5 +140,6 @@ export function installInput() {
   document.addEventListener('mousemove', handlePointerMove);
   window.addEventListener('wheel', handleWheel, { passive: false });
   bindControls();
+  bindBarMenu();
   on('view-shown', focusReader);
 }
