@@ -12,6 +12,7 @@
 #include "lib/commands.h"
 #include "lib/dispatcher.h"
 #include "lib/launch_pdf.h"
+#include "lib/reader_values.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int main() {
   const driftleaf::Dispatcher dispatcher(launch_pdf);
   const double chunk = mean_ms(4, [&](int i) {
     dispatcher.call("read_pdf_chunk", "{\"path\":\"" + pdf + "\",\"offset\":" +
-                                          std::to_string(i * 16777216) + ",\"len\":16777216}");
+                                          std::to_string(i * driftleaf::values::kReadPieceBytes) + ",\"len\":" + std::to_string(driftleaf::values::kReadPieceBytes) + "}");
   });
   std::printf("read_pdf_chunk 16 MiB (64 MiB file, warm cache): %.2f ms per chunk\n", chunk);
 

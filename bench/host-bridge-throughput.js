@@ -10,11 +10,12 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startBenchServer } from './host-bench-server.js';
+import { readerValues } from '../web/core/values.js';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const MIB = 1024 * 1024;
 const FILE_SIZE = 256 * MIB;
-const PIECE = 16 * MIB;
+const PIECE = readerValues.sizes.readPieceBytes;
 
 const work = mkdtempSync(join(tmpdir(), 'driftleaf-bench-'));
 const file = join(work, 'big.pdf');

@@ -26,7 +26,7 @@ import { loadavg, tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { HOST_BIN, documentsShown, sleep, startHost } from '../tests/support/host-driver.js';
 import { testProgram } from '../tests/support/test-programs.js';
-import { processTree } from './process-memory.js';
+import { processTree } from '../tests/support/process-tree.js';
 import { median } from './host-bench-server.js';
 
 const DOC = process.argv[2] ?? '/usr/share/doc/octave/octave.pdf';

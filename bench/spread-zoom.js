@@ -1,7 +1,7 @@
-// Spread detection, zone zoom and wheel zoom: figures only.
+// Spread detection, part zoom and wheel zoom: figures only.
 //   - open to first page and open to detection result, for a 1,000-page
 //     portrait document and a scanned-spread document;
-//   - a zone key (U) to the section mounted and painted, uncached and cached;
+//   - a part key (U) to the section mounted and painted, uncached and cached;
 //   - renders per Ctrl+wheel burst of ten steps.
 //
 //   node bench/spread-zoom.js                                 (headless Chromium)
@@ -37,9 +37,9 @@ async function timeOpen({ path, name, base64 }) {
 }
 
 // In the page: key U to the section mounted, and to the next frame after
-// it (painted), `rounds` times uncached (zone sections dropped from the
+// it (painted), `rounds` times uncached (part sections dropped from the
 // cache) and cached.
-async function zoneLatency(rounds) {
+async function partLatency(rounds) {
   const { state } = await import('./core/state.js');
   const { renderCache } = await import('./view/render.js');
   const frame = () => new Promise((r) => { requestAnimationFrame(() => r()); });
@@ -134,12 +134,12 @@ try {
     console.log(`${d.name} (${(d.bytes.length / 1024).toFixed(0)} KiB): first page ${ms(median(rounds.map((x) => x.shown)))}, `
       + `detection result ${ms(median(rounds.map((x) => x.detected)))} (medians of ${ROUNDS}), scanned spread: ${rounds[0].preSpread}`);
   }
-  // Zones on the portrait document, upright single pages.
+  // Parts on the portrait document, upright single pages.
   const portrait = docs[0];
   await run(timeOpen, HOSTED ? { path: portrait.path } : { name: portrait.name, base64: portrait.bytes.toString('base64') });
-  const zone = await run(zoneLatency, ROUNDS);
+  const part = await run(partLatency, ROUNDS);
   const both = (xs) => `${ms(median(xs.map((x) => x.mounted)))} mounted, ${ms(median(xs.map((x) => x.painted)))} painted`;
-  console.log(`key U to section: uncached ${both(zone.uncached)}; cached ${both(zone.cached)} (medians of ${ROUNDS})`);
+  console.log(`key U to section: uncached ${both(part.uncached)}; cached ${both(part.cached)} (medians of ${ROUNDS})`);
   const burst = await run(wheelBurst);
   console.log(`Ctrl+wheel burst of 10 steps: ${burst.generations} render generation, ${burst.shows} view shown, `
     + `${burst.canvases} canvases rendered within 1.5 s (the view, then its neighbours), zoom ${(burst.zoom * 100).toFixed(0)} %`);

@@ -4,8 +4,8 @@
 #
 #   cmake --build build --target package      ->  build/driftleaf_<version>_<arch>.deb
 #
-# The binary finds its web-process extension relative to itself, so the
-# package's /usr prefix needs no rebuild.
+# The binary finds its web-process extension and its first-view helper
+# relative to itself, so the package's /usr prefix needs no rebuild.
 find_program(GZIP gzip REQUIRED)
 
 set(DRIFTLEAF_PACKAGE_MAINTAINER "Tamsel <driftleaf@tamsel.com>" CACHE STRING
@@ -15,13 +15,17 @@ set(package_data ${PROJECT_SOURCE_DIR}/data)
 set(package_out ${CMAKE_BINARY_DIR}/package-data)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 
-# Manual page, with the version filled in, compressed as Debian wants it.
+# Manual page, changelog and AppStream metadata, with the version of
+# project() filled in (the newest changelog entry and release carry it), the
+# first two compressed as Debian wants them.
 configure_file(${package_data}/driftleaf.1.in ${package_out}/driftleaf.1 @ONLY)
+configure_file(${package_data}/changelog.in ${package_out}/changelog @ONLY)
+configure_file(${package_data}/com.tamsel.app.metainfo.xml.in ${package_out}/com.tamsel.app.metainfo.xml @ONLY)
 add_custom_command(
   OUTPUT ${package_out}/driftleaf.1.gz ${package_out}/changelog.gz
   COMMAND ${GZIP} -9nc ${package_out}/driftleaf.1 > ${package_out}/driftleaf.1.gz
-  COMMAND ${GZIP} -9nc ${package_data}/changelog > ${package_out}/changelog.gz
-  DEPENDS ${package_out}/driftleaf.1 ${package_data}/changelog
+  COMMAND ${GZIP} -9nc ${package_out}/changelog > ${package_out}/changelog.gz
+  DEPENDS ${package_out}/driftleaf.1 ${package_out}/changelog
   VERBATIM)
 add_custom_target(driftleaf_package_data ALL DEPENDS ${package_out}/driftleaf.1.gz ${package_out}/changelog.gz)
 
@@ -43,7 +47,7 @@ foreach(licence IN LISTS pdfjs_licences)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${package_data}/copyright.in ${pdfjs_licences})
 
-install(FILES ${package_data}/com.tamsel.app.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${package_out}/com.tamsel.app.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${package_out}/driftleaf.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${package_out}/copyright ${package_out}/changelog.gz DESTINATION ${doc_dir})
 install(FILES ${package_data}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
@@ -70,9 +74,11 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries come from dpkg-shlibdeps; the rest is what the reader needs at run
 # time without linking to it: the icon theme its icons go into, fonts for the
-# scripts of its ten languages, and the portal that serves its open dialog.
+# scripts of its ten languages, bubblewrap (which the first-view helper runs
+# in; without it there is no native first view), and the portal that serves
+# its open dialog.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk, bubblewrap")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-desktop-portal-gtk")
 include(CPack)

@@ -1,7 +1,7 @@
 // Launch arguments as a file manager or a shell could pass them: the input is
 // split at newlines into an argument list. Each argument is normalised on its
 // own; lists whose paths stay inside the scratch folder also go through the
-// PDF test, against the scratch folder as working directory.
+// PDF check, against the scratch folder as working directory.
 #include <glib.h>
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "fuzz_support.h"
 #include "lib/args.h"
 #include "lib/launch_paths.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string base = (driftleaf::fuzz::scratch() / "files").string();
   for (const auto& accepted : driftleaf::accepted_launch_paths(args, base)) {
     FUZZ_CHECK(std::filesystem::path(accepted).is_absolute(), accepted);
-    FUZZ_CHECK(driftleaf::passes_pdf_test(accepted), accepted);
+    FUZZ_CHECK(driftleaf::looks_like_pdf(accepted), accepted);
   }
   return 0;
 }

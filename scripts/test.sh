@@ -5,7 +5,7 @@
 # include the Debian package built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 scripts/build.sh
 . scripts/env.sh
 

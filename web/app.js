@@ -4,7 +4,7 @@ import { store, installStore } from './core/store.js';
 import { initI18n } from './core/i18n.js';
 import { installEngine } from './core/engine.js';
 import { installPageView } from './view/page-view.js';
-import { installTurnStyle } from './view/turn-style.js';
+import { installTurnStyle } from './turn-style/turn-style.js';
 import { installPageShadow } from './view/page-shadow.js';
 import { installOpen, startOpening, settleStartScreen, takeLaunchPath, announceFirstView } from './open/open.js';
 import { installDrops } from './open/drops.js';

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lib/reader_values.h"  // generated from data/reader-values.json
 #include "lib/version.h"  // kVersion, generated from project() in CMakeLists.txt
 
 namespace driftleaf::config {
@@ -31,7 +32,7 @@ inline constexpr std::string_view kTipHost = "buymeacoffee.com";
 inline constexpr std::string_view kDataFileName = "data.json";
 inline constexpr std::string_view kLegacyDir = "Tamsel";
 
-// Largest byte range one read_pdf_chunk call may ask for (32 MiB).
-inline constexpr std::uint64_t kMaxChunkLen = 33554432;
+// Largest byte range one read_pdf_chunk call may ask for.
+inline constexpr std::uint64_t kMaxChunkLen = values::kHostReadMaxBytes;
 
 }  // namespace driftleaf::config

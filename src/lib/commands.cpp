@@ -14,7 +14,7 @@
 #include "lib/os_error.h"
 #include "lib/pdf_file.h"
 #include "lib/pdf_read_grant.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 namespace driftleaf {
 namespace fs = std::filesystem;
@@ -70,7 +70,7 @@ Outcome<std::uint64_t> pdf_file_size(const std::string& path) {
 }
 
 Outcome<PdfFile> open_pdf_for_reading(const std::string& path) {
-  if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
+  if (!looks_like_pdf(path)) return Failure{std::string(kNotAPdfFile)};
   auto file = PdfFile::open(path);
   // Gone since the test: to the page it is no PDF it may read.
   if (const Failure* failure = failure_of(file); failure && failure->text == kFileNotFound) {

@@ -26,7 +26,7 @@ Outcome<std::string> load_data();
 // rename), creating the folder first. On failure the old file is unchanged.
 Outcome<Done> save_data(std::string_view content);
 
-// The reads serve only files that pass the PDF test and hold the PDF header
+// The reads serve only files that pass the PDF check and hold the PDF header
 // (lib/pdf_file.h); anything else is "not a pdf file" ("file not found" for
 // pdf_file_size of a path that names no regular file).
 Outcome<std::uint64_t> pdf_file_size(const std::string& path);

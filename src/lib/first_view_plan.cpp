@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/reader_values.h"
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace driftleaf {
 
@@ -12,9 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kStageMargin = 48;  // 24 px on each side
-constexpr double kMinZoom = 0.5;
-constexpr double kMaxZoom = 4;
+using values::kStageMargin;
+using values::kZoomMax;
+using values::kZoomMin;
 
 // A stored member read as the page reads it with Number(): numbers, numeric
 // texts and booleans count; anything else is not a number.
@@ -60,7 +61,10 @@ const json* member(const json& object, const std::string& name) {
 }  // namespace
 
 std::string document_key(std::string_view path, unsigned long long size) {
-  return std::filesystem::path(path).filename().string() + "|" + std::to_string(size);
+  const auto cut = path.find_last_of("/\\");
+  std::string name(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  if (name.empty()) name = "document.pdf";
+  return name + "|" + std::to_string(size);
 }
 
 Paper paper_from(std::string_view data_text) {
@@ -87,7 +91,7 @@ std::optional<FirstView> first_view_for(std::string_view data_text, const std::s
   const double page = as_number(entry ? member(*entry, "page") : nullptr);
   if (std::isfinite(page) && page == std::floor(page) && page >= 1 && page <= num_pages) view.page = static_cast<int>(page);
   const double zoom = as_number(entry ? member(*entry, "zoom") : nullptr);
-  if (std::isfinite(zoom) && zoom != 0) view.zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (std::isfinite(zoom) && zoom != 0) view.zoom = std::clamp(zoom, kZoomMin, kZoomMax);
   if (view.zoom > 1) return std::nullopt;
   return view;
 }

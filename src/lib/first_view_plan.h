@@ -10,7 +10,9 @@
 
 namespace driftleaf {
 
-// The reader's key for a document: its file name and size in bytes.
+// The reader's key for a document, as the page makes it: its name (the text
+// after the path's last "/" or "\", "document.pdf" when that is empty), "|",
+// and its size in bytes.
 std::string document_key(std::string_view path, unsigned long long size);
 
 // The paper the reader draws on, as its settings name it.
@@ -28,7 +30,7 @@ struct FirstView {
 // The view the reader opens `doc_key` at, read from the data file's text
 // (missing or damaged text: page 1, fitted), with the reader's own rules: a
 // stored page outside 1..num_pages is page 1, a stored zoom is brought into
-// 0.5..4. Nothing when that view is not a single page at most as large as the
+// the zoom limits. Nothing when that view is not a single page at most as large as the
 // fitted one (spreads on, or zoomed in), which the host does not draw.
 std::optional<FirstView> first_view_for(std::string_view data_text, const std::string& doc_key, int num_pages);
 
@@ -40,7 +42,7 @@ struct StageRect {
 
 // Where a page of page_width x page_height (PDF units) shows on a stage of
 // stage_width x stage_height CSS pixels at `zoom` over the fitted scale:
-// fitted inside a 24 px margin, its size cut to whole pixels as the page's
+// fitted inside the stage margin, its size cut to whole pixels as the page's
 // canvas is, and centred.
 StageRect first_view_rect(double page_width, double page_height, int stage_width, int stage_height, double zoom);
 

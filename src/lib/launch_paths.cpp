@@ -5,7 +5,7 @@
 #include "lib/args.h"
 #include "lib/launch_pdf.h"
 #include "lib/local_file_scope.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 namespace driftleaf {
 namespace {
@@ -40,7 +40,7 @@ std::vector<std::string> accepted_launch_paths(const std::vector<std::string>& a
     const auto normalized = normalize_launch_arg(arg);
     if (!normalized) continue;
     std::string path = absolute_against(*normalized, base_dir);
-    if (passes_pdf_test(path)) accepted.push_back(std::move(path));
+    if (looks_like_pdf(path)) accepted.push_back(std::move(path));
   }
   return accepted;
 }

@@ -10,7 +10,7 @@ namespace driftleaf {
 class LaunchPdf;
 class LocalFileScope;
 
-// Normalises each argument and keeps, in order, those passing the PDF test.
+// Normalises each argument and keeps, in order, those passing the PDF check.
 // A relative path is made absolute against `base_dir` (when not empty) so the
 // page always receives a path that still names the file later on.
 std::vector<std::string> accepted_launch_paths(const std::vector<std::string>& args,

@@ -11,7 +11,7 @@
 
 #include "lib/error_texts.h"
 #include "lib/os_error.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 namespace driftleaf {
 

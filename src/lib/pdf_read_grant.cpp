@@ -13,7 +13,7 @@
 #include "lib/commands.h"
 #include "lib/error_texts.h"
 #include "lib/os_error.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 namespace driftleaf {
 namespace {
@@ -34,7 +34,7 @@ Outcome<PdfReadGrant> grant_pdf_read(std::string_view args_json) {
 }
 
 Outcome<PdfReadGrant> grant_pdf_read(const std::string& path, std::uint64_t offset, std::uint64_t len) {
-  if (!passes_pdf_test(path)) return Failure{std::string(kNotAPdfFile)};
+  if (!looks_like_pdf(path)) return Failure{std::string(kNotAPdfFile)};
   if (len == 0 || len > config::kMaxChunkLen) return Failure{std::string(kBadChunkLength)};
   // As a read there would: no offset lies beyond the largest file offset.
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return os_failure(EINVAL);

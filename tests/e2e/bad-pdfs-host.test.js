@@ -119,7 +119,7 @@ async function clickOnPage(host, [px, py]) {
 
 // A click on the page shows one of its thirds; Escape brings the whole page
 // back, so the next click lands where its point is measured.
-const zoneShown = (host, shown) => eventually(() => host.run(async (want) => {
+const partShown = (host, shown) => eventually(() => host.run(async (want) => {
   const { state } = await import('./core/state.js');
   const wrap = document.querySelector('#pageHost .part-zoom-wrap');
   return want ? state.partZoom != null && !!wrap : state.partZoom == null && !wrap && !!document.querySelector('#pageHost canvas.base');
@@ -127,9 +127,9 @@ const zoneShown = (host, shown) => eventually(() => host.run(async (want) => {
 
 async function clickThenWholePage(host, point) {
   await clickOnPage(host, point);
-  assert.ok(await zoneShown(host, true), 'the click showed a third of the page');
+  assert.ok(await partShown(host, true), 'the click showed a third of the page');
   await pressKey(host, KEY.escape);
-  assert.ok(await zoneShown(host, false), 'Escape showed the whole page again');
+  assert.ok(await partShown(host, false), 'Escape showed the whole page again');
 }
 
 const settledAt = (host, n) => eventually(() => host.run(async (want) => {
@@ -151,7 +151,7 @@ test('the corpus opens or is refused, fetches nothing, follows no link and leave
       const s = await openPath(host, c.path);
       if (c.opens) {
         assert.deepEqual([s.docId, s.pages, s.page, s.canvases], [`${c.name}|${statSync(c.path).size}`, c.pages, 1, 1], c.note);
-        // (A zone toast of the clicks before may come late; no refusal may.)
+        // (A part toast of the clicks before may come late; no refusal may.)
         assert.ok(!REFUSAL_TEXTS.includes(s.toast), `${c.note}: ${s.toast}`);
       } else {
         assert.equal(s.toast, en[c.toast], c.note);

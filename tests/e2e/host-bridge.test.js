@@ -3,6 +3,7 @@
 // permissions and navigation.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readerValues } from '../../web/core/values.js';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -33,7 +34,7 @@ test('read_pdf_chunk answers with an ArrayBuffer holding the right bytes, or an 
     { args: { offset: 90, len: 50 }, bytes: [90, 100] },  // past the end: the rest only
     { args: { offset: 100, len: 1 }, bytes: [100, 100] },  // at the end: nothing
     { args: { offset: 5000, len: 1 }, bytes: [100, 100] },
-    { args: { offset: 0, len: 33554432 }, bytes: [0, 100] },
+    { args: { offset: 0, len: readerValues.sizes.hostReadMaxBytes }, bytes: [0, 100] },
     { args: { offset: 0, len: 0 }, err: 'bad chunk length' },
     { args: { offset: 0, len: 33554433 }, err: 'bad chunk length' },
     { args: { offset: 0, len: 5, path: join(dir, 'notes.txt') }, err: 'not a pdf file' },

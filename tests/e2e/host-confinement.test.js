@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readlinkSync, rmSync,
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { HOST_BIN, documentsShown, eventually, makePdf, startHost } from '../support/host-driver.js';
-import { processTree } from '../../bench/process-memory.js';
+import { processTree } from '../support/process-tree.js';
 
 let host;
 let dir;

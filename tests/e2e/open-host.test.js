@@ -12,8 +12,10 @@ import { execFileSync } from 'node:child_process';
 import { startHost, runHost, hostEnv, sleep, ARTIFACTS } from '../support/host-driver.js';
 import { buildPdf, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
 import { REFUSALS, writeRefusals } from '../support/refusals.js';
+import { readerValues } from '../../web/core/values.js';
 
 const MIB = 1048576;
+const { inlineReadMaxBytes: INLINE_MAX, maxDocumentBytes: MAX_BYTES } = readerValues.sizes;
 let dir;
 
 before(() => {
@@ -190,7 +192,7 @@ test('refused documents leave the current one on screen at its page', async () =
 });
 
 test('64 MiB is fetched whole, one byte more read in pieces; 512 MiB opens', async () => {
-  const sizes = [64 * MIB, 64 * MIB + 1, 512 * MIB];
+  const sizes = [INLINE_MAX, INLINE_MAX + 1, MAX_BYTES];
   for (const size of sizes) writePdfOfSize(join(dir, `size-${size}.pdf`), size);
   const host = await startHost();
   try {
@@ -208,7 +210,7 @@ test('64 MiB is fetched whole, one byte more read in pieces; 512 MiB opens', asy
       assert.equal(s.title, name);
       const fetched = await host.run(() => window.__fetched.splice(0));
       const viaUrl = fetched.some((u) => u.startsWith('driftleaf-file:') && u.includes(encodeURIComponent(name)));
-      assert.equal(viaUrl, size <= 64 * MIB, `${name}: fetched through its local-file URL`);
+      assert.equal(viaUrl, size <= INLINE_MAX, `${name}: fetched through its local-file URL`);
     }
   } finally {
     await host.close();

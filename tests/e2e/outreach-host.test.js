@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, eventually, sleep } from '../support/host-driver.js';
+import { startHost, eventually, sleep, VERSION } from '../support/host-driver.js';
 
 let dir;
 before(() => { dir = mkdtempSync(join(tmpdir(), 'driftleaf-outreach-')); });
@@ -59,7 +59,7 @@ test('a language request reaches the mail program, the clipboard and data.json',
     await startupDone(host);
     await sendRequest(host, ' Thai ', 'Isan\nplease');
     const links = await eventually(() => handled(desk.log).length && handled(desk.log), 10000);
-    const body = '[Driftleaf — language request]\nDesired language: Thai\nCurrent UI: en\nApp version: 2.6.0\nNote: Isan\nplease';
+    const body = `[Driftleaf — language request]\nDesired language: Thai\nCurrent UI: en\nApp version: ${VERSION}\nNote: Isan\nplease`;
     assert.deepEqual(links, [`mailto:languages@tamsel.app?subject=${encodeURIComponent('Driftleaf language request: Thai')}&body=${encodeURIComponent(body)}`]);
     assert.equal(await toastText(host), 'Request copied — complete sending in your email app');
     assert.equal(await host.run(() => location.href), 'driftleaf://localhost/index.html', 'the page stays');

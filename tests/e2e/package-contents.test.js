@@ -22,11 +22,12 @@ before(() => {
   process.on('exit', () => rmSync(unpacked, { recursive: true, force: true }));
 });
 
-test('the package holds the reader, its extension and its desktop integration', () => {
+test('the package holds the reader, its extension, its first-view helper and its desktop integration', () => {
   const files = execFileSync('dpkg-deb', ['-c', deb], { encoding: 'utf8' });
   const expected = [
     'usr/bin/driftleaf',
     'usr/lib/driftleaf/web-extensions/libdriftleaf-web-extension.so',
+    'usr/lib/driftleaf/driftleaf-first-view',
     `usr/share/applications/${DESKTOP_ID}`,
     'usr/share/metainfo/com.tamsel.app.metainfo.xml',
     'usr/share/man/man1/driftleaf.1.gz',
@@ -39,10 +40,13 @@ test('the package holds the reader, its extension and its desktop integration', 
 
   const field = (name) => execFileSync('dpkg-deb', ['-f', deb, name], { encoding: 'utf8' }).trim();
   assert.equal(field('Version'), VERSION);
-  // Libraries found by dpkg-shlibdeps, plus what the reader needs without linking it.
+  // Libraries found by dpkg-shlibdeps (poppler through the first-view helper),
+  // plus what the reader needs without linking it.
   for (const dep of ['libgtk-3-0', 'libwebkit2gtk-4.1-0', 'libglib2.0-0', 'libpoppler-glib8', 'hicolor-icon-theme']) {
     assert.match(field('Depends'), new RegExp(`(^|, )${dep.replace(/[.+]/g, '\\$&')}( |,|$)`), `depends on ${dep}`);
   }
+  // The sandboxes run in bubblewrap; without it the reader still starts.
+  assert.match(field('Recommends'), /(^|, )bubblewrap(,|$)/);
 });
 
 test('the desktop entry and the AppStream metadata validate', (t) => {

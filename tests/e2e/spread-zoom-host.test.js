@@ -1,6 +1,6 @@
-// Spreads, scanned-spread detection, zone zoom and the zoom level in the
+// Spreads, scanned-spread detection, part zoom and the zoom level in the
 // real program: real key presses through WebDriver, the wheel through the X
-// server, the data file on disk, and screenshots of a spread and of a zone
+// server, the data file on disk, and screenshots of a spread and of a part
 // at pixel ratios 1 and 2 (tests/artifacts/).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -30,7 +30,7 @@ async function press(host, ...keys) {
   if (!res.ok) throw new Error(`key press failed: ${res.status} ${await res.text()}`);
 }
 
-// The reader's view: page, pages in view, zone, zoom and what the host shows.
+// The reader's view: page, pages in view, part, zoom and what the host shows.
 function view(host) {
   return host.run(async () => {
     const { state } = await import('./core/state.js');
@@ -47,8 +47,8 @@ function view(host) {
       preSpread: state.pdfPreSpread,
       spreadSetting: store.setting('spread'),
       spreadDisabled: document.getElementById('btnSpread').disabled,
-      zone: state.partZoom,
-      zoneDom: !!pageHost.querySelector('.part-zoom-wrap') || /part-/.test(pageHost.className),
+      part: state.partZoom,
+      partDom: !!pageHost.querySelector('.part-zoom-wrap') || /part-/.test(pageHost.className),
       zoom: state.userZoom,
       renderSeq: state.renderSeq,
       dpr: window.devicePixelRatio,
@@ -67,7 +67,7 @@ const stored = (host) => JSON.parse(readFileSync(join(host.dataHome, 'com.tamsel
 
 const openPath = (host, path) => host.run(async (p) => { await (await import('./open/open.js')).openPath(p); }, path);
 
-test('spreads by key, scanned spreads as single pages, zones and the wheel, in the real program', async () => {
+test('spreads by key, scanned spreads as single pages, parts and the wheel, in the real program', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'driftleaf-spread-'));
   const book = join(dir, 'book.pdf');
   const scans = join(dir, 'scans.pdf');
@@ -118,21 +118,21 @@ test('spreads by key, scanned spreads as single pages, zones and the wheel, in t
     await press(host, 'd');
     assert.ok(await until(host, (s) => s.spreadSetting === false));
 
-    // U, M, Escape; then U and a turn from the zone.
+    // U, M, Escape; then U and a turn from the part.
     await press(host, 'u');
-    v = await until(host, (s) => s.zone === 'top' && s.zoneDom && s.canvas?.[2] !== s.canvas?.[3]);
-    assert.ok(v, 'top zone');
-    await host.screenshot(join(ARTIFACTS, 'zone-top-dpr1.png'));
+    v = await until(host, (s) => s.part === 'top' && s.partDom && s.canvas?.[2] !== s.canvas?.[3]);
+    assert.ok(v, 'top part');
+    await host.screenshot(join(ARTIFACTS, 'part-top-dpr1.png'));
     await press(host, 'm');
-    assert.ok(await until(host, (s) => s.zone === 'middle' && s.zoneDom));
+    assert.ok(await until(host, (s) => s.part === 'middle' && s.partDom));
     await press(host, 'Escape');
-    assert.ok(await until(host, (s) => s.zone === null && !s.zoneDom));
+    assert.ok(await until(host, (s) => s.part === null && !s.partDom));
     await press(host, 'u');
-    assert.ok(await until(host, (s) => s.zone === 'top' && s.zoneDom));
+    assert.ok(await until(host, (s) => s.part === 'top' && s.partDom));
     await press(host, 'ArrowRight');
-    v = await until(host, (s) => s.page === 2 && !s.animating && !s.zoneDom);
+    v = await until(host, (s) => s.page === 2 && !s.animating && !s.partDom);
     assert.ok(v, 'the turn lands on the full page');
-    assert.equal(v.zone, null);
+    assert.equal(v.part, null);
 
     // Ten wheel steps with Ctrl held, through the X server; then Ctrl+0.
     const before = await view(host);
@@ -161,22 +161,22 @@ test('spreads by key, scanned spreads as single pages, zones and the wheel, in t
   }
 });
 
-test('a zone at pixel ratio 2 is rendered at twice its size', async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-zone2-'));
+test('a part at pixel ratio 2 is rendered at twice its size', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'driftleaf-part2-'));
   const book = join(dir, 'book.pdf');
   writeFileSync(book, makePdf({ pages: 2 }));
   const host = await startHost({ args: [book], env: { GDK_SCALE: '2' } });
   try {
     assert.ok(await until(host, (s) => s.open && s.detected === 1));
     await press(host, 'u');
-    const v = await until(host, (s) => s.zone === 'top' && s.zoneDom);
-    assert.ok(v, 'top zone');
+    const v = await until(host, (s) => s.part === 'top' && s.partDom);
+    assert.ok(v, 'top part');
     assert.equal(v.dpr, 2);
     // Backing store and CSS size are each rounded down from the same size.
     const css = [parseInt(v.canvas[2], 10), parseInt(v.canvas[3], 10)];
     assert.ok(v.canvas[0] - 2 * css[0] >= 0 && v.canvas[0] - 2 * css[0] <= 1, String(v.canvas));
     assert.ok(v.canvas[1] - 2 * css[1] >= 0 && v.canvas[1] - 2 * css[1] <= 1, String(v.canvas));
-    await host.screenshot(join(ARTIFACTS, 'zone-top-dpr2.png'));
+    await host.screenshot(join(ARTIFACTS, 'part-top-dpr2.png'));
   } finally {
     await host.close();
     rmSync(dir, { recursive: true, force: true });

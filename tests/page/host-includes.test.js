@@ -1,7 +1,8 @@
 // The host's includes point one way: the platform-free library never
 // includes the shell; within the shell, each folder includes only itself and
 // the folders below it, folders on the same level never include each other,
-// and the web-process extension includes only itself and the library.
+// and the two programs apart from the host (the web-process extension and the
+// sandboxed first-view helper) include only themselves and the library.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -23,6 +24,10 @@ const SHELL_LEVELS = {
   app: 5,
 };
 
+// Headers the build writes from data files rather than from a `.in` beside
+// them (scripts/generate-values.js).
+const GENERATED = new Set(['lib/reader_values.h']);
+
 function sources(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((d) => {
     const full = path.join(dir, d.name);
@@ -35,12 +40,15 @@ export function includesOf(source) {
   return [...source.matchAll(/^\s*#\s*include\s+"([^"]+)"/gm)].map((m) => m[1]);
 }
 
-// Where a file belongs: {area: 'lib' | 'shell' | 'extension', folder, level}.
+// Shell folders that build programs of their own, apart from the host.
+const APART = ['web_extension', 'first_view_helper'];
+
+// Where a file belongs: {area: 'lib' | 'shell' | one of APART, folder, level}.
 function placeOf(file) {
   const parts = file.split('/');
   if (parts[0] === 'lib') return { area: 'lib', folder: 'lib' };
   if (parts[0] !== 'shell') return { area: 'other', folder: parts[0] };
-  if (parts[1] === 'web_extension') return { area: 'extension', folder: 'web_extension' };
+  if (APART.includes(parts[1])) return { area: parts[1], folder: parts[1] };
   if (parts.length < 3) return { area: 'shell', folder: null, level: undefined };
   return { area: 'shell', folder: parts[1], level: SHELL_LEVELS[parts[1]] };
 }
@@ -53,8 +61,8 @@ export function includeFault(file, dep) {
   if (from.area === 'shell' && from.level === undefined) return `${file} lies in no known shell folder`;
   if (to.area === 'lib') return null;
   if (from.area === 'lib') return `${file} includes ${dep}: the library never includes the shell`;
-  if (from.area === 'extension' || to.area === 'extension') {
-    return from.area === to.area ? null : `${file} includes ${dep}: the web-process extension stands apart`;
+  if (APART.includes(from.area) || APART.includes(to.area)) {
+    return from.area === to.area ? null : `${file} includes ${dep}: ${APART.includes(from.area) ? from.area : to.area} stands apart`;
   }
   if (from.folder === to.folder) return null;
   if (to.level === undefined) return `${file} includes ${dep}, in no known shell folder`;
@@ -75,6 +83,10 @@ test('the include rules catch each kind of wrong edge', () => {
     ['shell/window/drop_target.cpp', 'shell/desktop/url_opener.h', 'own level'],
     ['shell/web_extension/extension.cpp', 'shell/bridge/bridge.h', 'stands apart'],
     ['shell/bridge/bridge.cpp', 'shell/web_extension/host_calls.h', 'stands apart'],
+    ['shell/first_view_helper/main.cpp', 'lib/first_view_wire.h', null],
+    ['shell/first_view_helper/main.cpp', 'shell/first_view/first_view_paint.h', 'first_view_helper stands apart'],
+    ['shell/first_view/launch_preview.cpp', 'shell/first_view_helper/page_picture.h', 'first_view_helper stands apart'],
+    ['shell/web_extension/extension.cpp', 'shell/first_view_helper/page_picture.h', 'stands apart'],
     ['shell/main.cpp', 'lib/args.h', 'no known shell folder'],
   ];
   for (const [file, dep, fault] of cases) {
@@ -92,7 +104,7 @@ test('the host includes in one direction', () => {
   for (const file of files) {
     for (const dep of includesOf(fs.readFileSync(path.join(SRC, file), 'utf8'))) {
       // Generated headers live in the build tree and belong to the library.
-      if (!fs.existsSync(path.join(SRC, dep)) && !fs.existsSync(path.join(SRC, `${dep}.in`))) {
+      if (!fs.existsSync(path.join(SRC, dep)) && !fs.existsSync(path.join(SRC, `${dep}.in`)) && !GENERATED.has(dep)) {
         faults.push(`${file} includes missing ${dep}`);
         continue;
       }

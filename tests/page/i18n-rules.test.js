@@ -51,7 +51,7 @@ test('parameters replace every occurrence of their placeholder, in order', () =>
     ['Zoom {pct}%', { other: 1 }, 'Zoom {pct}%'],
     ['{n} of {n}', { n: 3 }, '3 of 3'],
     ['{a}', { a: '{b}', b: 'x' }, 'x'],
-    ['{zone} zoom · {key}', { zone: 'Top', key: 'U' }, 'Top zoom · U'],
+    ['{part} zoom · {key}', { part: 'Top', key: 'U' }, 'Top zoom · U'],
     ['plain', undefined, 'plain'],
   ];
   for (const [text, params, want] of cases) assert.equal(fillParams(text, params), want, text);

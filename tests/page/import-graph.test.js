@@ -121,3 +121,16 @@ test('the page imports in one direction and has no cycle', () => {
   assert.deepEqual(faults, []);
   assert.equal(findCycle(edges), null);
 });
+
+test('tests import nothing from the benchmarks', () => {
+  const TESTS = fileURLToPath(new URL('../', import.meta.url));
+  const files = (dir) => fs.readdirSync(dir, { withFileTypes: true }).flatMap((d) => {
+    const full = path.join(dir, d.name);
+    if (d.isDirectory()) return d.name === 'artifacts' ? [] : files(full);
+    return d.name.endsWith('.js') ? [full] : [];
+  });
+  const faults = files(TESTS).flatMap((file) => importsOf(fs.readFileSync(file, 'utf8'))
+    .filter((s) => /(^|\/)bench\//.test(s))
+    .map((s) => `${path.relative(TESTS, file)} imports ${s}`));
+  assert.deepEqual(faults, []);
+});

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  logicalPoint, stripDirection, pageClickZone, pointInRect, topBarChange, edgeHintsNear,
+  logicalPoint, stripDirection, pageClickPart, pointInRect, topBarChange, edgeHintsNear,
 } from '../../web/input/geometry.js';
 
 const rect = (left, top, width, height) => ({ left, top, width, height, right: left + width, bottom: top + height });
@@ -43,8 +43,8 @@ test('click strips: the outer tenths turn, measured on the logical width', () =>
 });
 
 test('page thirds and the hit test', () => {
-  const zones = [[0, 'top'], [0.33, 'top'], [1 / 3, 'middle'], [0.66, 'middle'], [2 / 3, 'bottom'], [1, 'bottom']];
-  for (const [f, z] of zones) assert.equal(pageClickZone(f), z, `fraction ${f}`);
+  const parts = [[0, 'top'], [0.33, 'top'], [1 / 3, 'middle'], [0.66, 'middle'], [2 / 3, 'bottom'], [1, 'bottom']];
+  for (const [f, z] of parts) assert.equal(pageClickPart(f), z, `fraction ${f}`);
   const page = rect(100, 50, 400, 600);
   const hits = [[100, 50, true], [500, 650, true], [99.5, 300, false], [300, 650.5, false], [300, 300, true]];
   for (const [x, y, inside] of hits) assert.equal(pointInRect(x, y, page), inside, `${x},${y}`);

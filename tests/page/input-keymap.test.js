@@ -87,10 +87,10 @@ test('shortcut rows: first match wins, with action, argument and default cancell
 
 test('Escape cascade closes one thing per press, in order', () => {
   const cases = [
-    [{ overlayOpen: true, zoneActive: true, langDialogOpen: true }, 'closeHintOverlay'],
-    [{ overlayOpen: false, zoneActive: true, langDialogOpen: true }, 'clearPartZoomSilently'],
-    [{ overlayOpen: false, zoneActive: false, langDialogOpen: true }, 'closeLangRequestBox'],
-    [{ overlayOpen: false, zoneActive: false, langDialogOpen: false }, 'closePanels'],
+    [{ overlayOpen: true, partActive: true, langDialogOpen: true }, 'closeHintOverlay'],
+    [{ overlayOpen: false, partActive: true, langDialogOpen: true }, 'clearPartZoomSilently'],
+    [{ overlayOpen: false, partActive: false, langDialogOpen: true }, 'closeLangRequestBox'],
+    [{ overlayOpen: false, partActive: false, langDialogOpen: false }, 'closePanels'],
   ];
   for (const [open, want] of cases) assert.equal(escapeStep(open), want, JSON.stringify(open));
 });

@@ -2,6 +2,9 @@
 // clicks and pointer movement.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { startHarness, openReader } from '../support/browser.js';
 import { openBook, waitIdle } from '../support/pdf-pages.js';
 
@@ -130,7 +133,7 @@ test('clicks in the outer tenths turn; elsewhere nothing turns', async () => {
       [W * 0.05, 2],
       [W * 0.095, 2],
       [W * 0.2, 3],
-      [W / 2, 3], // on the page: the zone request, not a turn
+      [W / 2, 3], // on the page: the part request, not a turn
       [W * 0.8, 3],
       [W * 0.95, 4],
     ];
@@ -283,18 +286,30 @@ test('turned interface: strips, top bar and edge hints follow the logical frame'
   }
 });
 
-test('every action a key row or control names is carried out by some subsystem', async () => {
+// Action names the page's modules pass to runAction as text ('openPath' from a recent card).
+function actionsNamedInSources(dir = fileURLToPath(new URL('../../web/', import.meta.url))) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((d) => {
+    const full = join(dir, d.name);
+    if (d.isDirectory()) return d.name === 'locales' ? [] : actionsNamedInSources(full);
+    if (!d.name.endsWith('.js')) return [];
+    return [...readFileSync(full, 'utf8').matchAll(/runAction\(\s*'([^']+)'/g)].map((m) => m[1]);
+  });
+}
+
+test('every action a key row, control or module names is carried out by some subsystem', async () => {
+  const inSources = actionsNamedInSources();
+  assert.ok(inSources.includes('openPath'), 'the recent cards\' action is found');
   const r = await reader();
   try {
-    const missing = await r.page.evaluate(async () => {
+    const missing = await r.page.evaluate(async (inSources) => {
       const { SHORTCUT_ROWS, CONTROL_BINDINGS } = await import('./input/keymap.js');
       const { escapeStep } = await import('./input/keymap.js');
       const { hasAction } = await import('./core/actions.js');
       const escapes = [true, false].flatMap((o) => [true, false].flatMap((z) => [true, false]
-        .map((l) => escapeStep({ overlayOpen: o, zoneActive: z, langDialogOpen: l }))));
+        .map((l) => escapeStep({ overlayOpen: o, partActive: z, langDialogOpen: l }))));
       const named = [...SHORTCUT_ROWS, ...CONTROL_BINDINGS].map((row) => row.action).filter(Boolean);
-      return [...new Set([...named, ...escapes])].filter((name) => !hasAction(name));
-    });
+      return [...new Set([...named, ...escapes, ...inSources])].filter((name) => !hasAction(name));
+    }, inSources);
     assert.deepEqual(missing, []);
     assert.deepEqual(r.errors, []);
   } finally {

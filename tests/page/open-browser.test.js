@@ -201,13 +201,13 @@ test('a protected file asks for its password: a wrong one is refused, declining 
   }
 });
 
-test('a file over 512 MiB is refused before it is read', async () => {
+test('a file over the size limit is refused before it is read', async () => {
   const r = await openReader(harness);
   try {
     await recordToasts(r.page);
     const result = await r.page.evaluate(async () => {
       const { openFile, openData } = await import('./open/open.js');
-      const MAX_BYTES = 512 * 1048576;
+      const { MAX_BYTES } = await import('./open/open-rules.js');
       let read = false;
       const huge = { name: 'huge.pdf', type: 'application/pdf', size: MAX_BYTES + 1, arrayBuffer: async () => { read = true; return new ArrayBuffer(0); } };
       await openFile(huge);

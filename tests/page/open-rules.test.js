@@ -2,8 +2,9 @@
 // piecewise read.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import {
-  MIB, MAX_BYTES, INLINE_OPEN_MAX, readMode, sizeInMb, nameFromPath, nameFromUrl,
+  MIB, MAX_BYTES, INLINE_OPEN_MAX, PDF_CHUNK_SIZE, readMode, sizeInMb, nameFromPath, nameFromUrl,
   makeDocId, largeFileNotice, restoreView, shouldToastResume, engineFailureKey, hostFailureKey,
   droppedPaths, firstPdfPath, isPdfFile, readInPieces,
 } from '../../web/open/open-rules.js';
@@ -14,22 +15,19 @@ test('size limits and the MB figure', () => {
     [MAX_BYTES, 'chunked'], [MAX_BYTES + 1, 'tooLarge'],
   ];
   for (const [bytes, mode] of cases) assert.equal(readMode(bytes), mode, String(bytes));
-  assert.equal(sizeInMb(MAX_BYTES + 1), 512);
+  assert.equal(sizeInMb(MAX_BYTES + 1), MAX_BYTES / MIB);
   assert.equal(sizeInMb(1.5 * MIB), 2);   // halves upward
   assert.equal(sizeInMb(1.49 * MIB), 1);
   assert.equal(largeFileNotice('big.pdf', 200 * MIB), 'big.pdf · 200 MB…');
 });
 
-test('document names and ids', () => {
-  const cases = [
-    ['/home/a/book.pdf', 'book.pdf'],
-    ['C:\\Users\\a\\Book.PDF', 'Book.PDF'],
-    ['/home/a/dir/', 'document.pdf'],
-    ['plain.pdf', 'plain.pdf'],
-  ];
-  for (const [path, name] of cases) assert.equal(nameFromPath(path), name);
+// The host's first view finds a document's progress by the same key: its
+// unit tests read this table too.
+const DOCUMENT_KEYS = JSON.parse(readFileSync(new URL('../support/document-keys.json', import.meta.url), 'utf8'));
+
+test('document names and keys', () => {
+  for (const { path, size, key } of DOCUMENT_KEYS) assert.equal(makeDocId(nameFromPath(path), size), key, path);
   assert.equal(nameFromUrl('http://127.0.0.1:8123/fixtures/a%20b.pdf'), 'a%20b.pdf');
-  assert.equal(makeDocId('book.pdf', 1234), 'book.pdf|1234');
 });
 
 test('restore rules', () => {
@@ -121,14 +119,14 @@ test('piecewise read: pieces, short reads and an early end', async () => {
   await assert.rejects(readInPieces(45, truncated.read, 16), /read_pdf_chunk: empty read at 20/);
 });
 
-test('64 MiB + 1 is read in five pieces of the real piece size', async () => {
+test('one byte over the inline limit is read in pieces of the real piece size', async () => {
   const calls = [];
   const size = INLINE_OPEN_MAX + 1;
   const bytes = await readInPieces(size, async (offset, len) => {
     calls.push(len);
     return new Uint8Array(len).fill(offset / MIB % 251);
   });
-  assert.deepEqual(calls, [16 * MIB, 16 * MIB, 16 * MIB, 16 * MIB, 1]);
+  assert.deepEqual(calls, [...Array(INLINE_OPEN_MAX / PDF_CHUNK_SIZE).fill(PDF_CHUNK_SIZE), 1]);
   assert.equal(bytes.length, size);
   assert.equal(bytes[size - 1], 64 % 251);
 });

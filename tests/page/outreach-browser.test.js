@@ -5,6 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, openReader } from '../support/browser.js';
 import { buildPdf } from '../support/pdf-fixtures.js';
+import { VERSION } from '../support/host-driver.js';
 import { recordToasts, toasts, openBytes, waitShown } from '../support/reader-page.js';
 
 let harness;
@@ -42,7 +43,7 @@ test('the language request: open, empty send, Enter sends, record, clipboard and
     assert.equal(data.langRequests.length, 1);
     assert.deepEqual({ ...data.langRequests[0], ts: 0 }, { lang: 'Thai', note: 'Isan', ui: 'en', ts: 0 });
     assert.equal(await r.page.evaluate(() => navigator.clipboard.readText()),
-      '[Driftleaf — language request]\nDesired language: Thai\nCurrent UI: en\nApp version: 2.6.0\nNote: Isan');
+      `[Driftleaf — language request]\nDesired language: Thai\nCurrent UI: en\nApp version: ${VERSION}\nNote: Isan`);
     assert.equal((await toasts(r.page)).at(-1), 'Request copied — complete sending in your email app');
 
     // Reopening empties the fields; Escape in a field closes.

@@ -147,19 +147,19 @@ test('B marks and unmarks pages; ribbons and the panel follow; the list is store
     await waitPage(r.page, 3);
     assert.equal(await ribbons(), 1);
 
-    // No ribbon while a zone is shown; it is back with the full view.
+    // No ribbon while a part is shown; it is back with the full view.
     await r.page.evaluate(async () => { window.__st = (await import('./core/state.js')).state; });
-    const zoneIs = (zone) => r.page.waitForFunction((z) => window.__st.partZoom === z
-      && (z === null ? !!document.querySelector('#pageHost canvas.base') : !!document.querySelector('#pageHost .part-zoom-wrap')), zone);
+    const partIs = (part) => r.page.waitForFunction((z) => window.__st.partZoom === z
+      && (z === null ? !!document.querySelector('#pageHost canvas.base') : !!document.querySelector('#pageHost .part-zoom-wrap')), part);
     await r.page.keyboard.press('u');
-    await zoneIs('top');
-    assert.equal(await ribbons(), 0, 'none during zone zoom');
+    await partIs('top');
+    assert.equal(await ribbons(), 0, 'none during part zoom');
     await r.page.keyboard.press('Escape');
-    await zoneIs(null);
+    await partIs(null);
     await r.page.waitForFunction(() => document.querySelectorAll('#pageHost .bookmark-ribbon').length === 1, null, { timeout: 5000 })
       .catch(() => {}); // the assertion below reports the count
-    assert.equal(await ribbons(), 1, 'back after zone zoom');
-    // The zone's own toast is not the bookmarks' concern.
+    assert.equal(await ribbons(), 1, 'back after part zoom');
+    // The part's own toast is not the bookmarks' concern.
     await r.page.evaluate(() => { window.__toasts = window.__toasts.filter((x) => !x.startsWith('Top zoom')); });
 
     // The panel lists the marks; a page button shows the page and closes it.

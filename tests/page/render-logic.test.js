@@ -2,7 +2,7 @@
 // device-pixel ratio, spread composition and neighbour targets.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { RenderCache, pageKey, spreadKey, zoneKey } from '../../web/view/render-cache.js';
+import { RenderCache, pageKey, spreadKey, partKey } from '../../web/view/render-cache.js';
 import {
   fitScale, fitColumns, canvasSize, spreadSize, gutterWidth, drawGutter,
   neighbourTargets, pixelRatio,
@@ -11,8 +11,8 @@ import {
 test('cache keys of the three kinds', () => {
   assert.equal(pageKey(4), 4);
   assert.equal(spreadKey(4), 's4');
-  assert.equal(zoneKey(7, 'middle', 1.5), 'pz7-middle-1.50000');
-  assert.equal(zoneKey(7, 'top', 2 / 3), 'pz7-top-0.66667');
+  assert.equal(partKey(7, 'middle', 1.5), 'pz7-middle-1.50000');
+  assert.equal(partKey(7, 'top', 2 / 3), 'pz7-top-0.66667');
 });
 
 test('the eighth insertion evicts the least recently used entry; a hit refreshes; every canvas let go is released', () => {

@@ -182,12 +182,12 @@ test('curl: works on snapshots and ends on a copy of the new view', async () => 
   }
 });
 
-test('a turn begun in zone zoom ends on the full neighbouring page; a refused one keeps the zone', async () => {
+test('a turn begun in part zoom ends on the full neighbouring page; a refused one keeps the part', async () => {
   const r = await reader();
   try {
     await openBook(r.page, { pages: 2 });
-    // Puts the view into the zone state as zone zoom mounts it.
-    const enterZone = () => r.page.evaluate(async () => {
+    // Puts the view into the part state as part zoom mounts it.
+    const enterPart = () => r.page.evaluate(async () => {
       const { state } = await import('./core/state.js');
       const host = document.getElementById('pageHost');
       const base = host.querySelector('canvas.base');
@@ -211,14 +211,14 @@ test('a turn begun in zone zoom ends on the full neighbouring page; a refused on
     const hostState = () => r.page.evaluate(async () => {
       const { state } = await import('./core/state.js');
       const host = document.getElementById('pageHost');
-      return { zone: state.partZoom, hostClass: host.className, overflow: host.style.overflow, wraps: host.querySelectorAll('.part-zoom-wrap').length, page: state.currentPage };
+      return { part: state.partZoom, hostClass: host.className, overflow: host.style.overflow, wraps: host.querySelectorAll('.part-zoom-wrap').length, page: state.currentPage };
     });
-    await enterZone();
+    await enterPart();
     await turn(-1); // refused at page 1
-    assert.deepEqual(await hostState(), { zone: 'top', hostClass: 'part-top', overflow: 'hidden', wraps: 1, page: 1 });
+    assert.deepEqual(await hostState(), { part: 'top', hostClass: 'part-top', overflow: 'hidden', wraps: 1, page: 1 });
     await turn(1);
     await waitIdle(r.page);
-    assert.deepEqual(await hostState(), { zone: null, hostClass: '', overflow: '', wraps: 0, page: 2 });
+    assert.deepEqual(await hostState(), { part: null, hostClass: '', overflow: '', wraps: 0, page: 2 });
     assert.ok(near(await borderColour(r.page, '#pageHost canvas.base'), pageTint(2)));
   } finally {
     await r.close();
@@ -251,7 +251,8 @@ test('duration from --turn-ms; the style switch stores, labels and announces', a
     for (const [before, after, label, toast] of cases) {
       const got = await r.page.evaluate(async (b) => {
         const { store } = await import('./core/store.js');
-        const { turnStyle, applyTurnStyleLabel } = await import('./view/turn-style.js');
+        const { turnStyle } = await import('./view/turn.js');
+        const { applyTurnStyleLabel } = await import('./turn-style/turn-style.js');
         if (b === null) delete store.data.settings.turnStyle; else store.data.settings.turnStyle = b;
         applyTurnStyleLabel();
         const styleBefore = turnStyle();

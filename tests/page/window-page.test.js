@@ -31,7 +31,7 @@ const look = (page) => page.evaluate(async () => {
     label: document.getElementById('btnRotate').textContent,
     stage: [stage.clientWidth, stage.clientHeight],
     baseScale: state.baseScale,
-    zone: state.partZoom,
+    part: state.partZoom,
   };
 });
 
@@ -49,8 +49,8 @@ test('R turns the interface right, then left, then upright, and the view is fitt
     await r.page.evaluate(() => document.getElementById('stage').focus());
     const upright = await look(r.page);
     assert.deepEqual(upright.classes, []);
-    // A zone being shown ends with the turn.
-    await r.page.evaluate(async () => (await import('./view/page-view.js')).setZone('top', null));
+    // A part being shown ends with the turn.
+    await r.page.evaluate(async () => (await import('./view/page-view.js')).setPart('top', null));
 
     const fit = ([stageW, stageH]) => Math.min((stageH - 48) / 792, (stageW - 48) / 612);
     const steps = [
@@ -62,7 +62,7 @@ test('R turns the interface right, then left, then upright, and the view is fitt
       await pressR(r.page);
       const now = await look(r.page);
       const stage = deg ? [upright.stage[1], upright.stage[0]] : upright.stage;
-      assert.deepEqual(now, { rotation: deg, classes, label, stage, baseScale: fit(stage), zone: null }, `after R to ${deg}`);
+      assert.deepEqual(now, { rotation: deg, classes, label, stage, baseScale: fit(stage), part: null }, `after R to ${deg}`);
       assert.equal((await toasts(r.page)).at(-1), toast);
       const canvas = await r.page.evaluate(() => parseInt(document.querySelector('#pageHost canvas.base').style.height, 10));
       assert.ok(Math.abs(canvas - 792 * now.baseScale) <= 1, `the view is drawn at the new fit (${deg})`);

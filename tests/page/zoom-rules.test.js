@@ -1,35 +1,35 @@
-// Zone zoom and zoom-level rules without a browser: refusals, the zone a
+// Part zoom and zoom-level rules without a browser: refusals, the part a
 // request leads to, section scale and size, and the wheel steps.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  zoneRefusal, nextZone, clampZoom, wheelZoom, zoomPercent, zoneSection,
+  partRefusal, nextPart, clampZoom, wheelZoom, zoomPercent, partSection,
 } from '../../web/zoom/zoom-rules.js';
-import { zoneKey } from '../../web/view/render-cache.js';
+import { partKey } from '../../web/view/render-cache.js';
 
-test('zone requests: refusals, switching and returning to the full page', () => {
-  assert.equal(zoneRefusal({ rotation: 90, spread: true }), 'partZoomLandscapeOnly');
-  assert.equal(zoneRefusal({ rotation: 0, spread: true }), 'partZoomNoSpread');
-  assert.equal(zoneRefusal({ rotation: 0, spread: false }), null);
+test('part requests: refusals, switching and returning to the full page', () => {
+  assert.equal(partRefusal({ rotation: 90, spread: true }), 'partZoomLandscapeOnly');
+  assert.equal(partRefusal({ rotation: 0, spread: true }), 'partZoomNoSpread');
+  assert.equal(partRefusal({ rotation: 0, spread: false }), null);
   const cases = [[null, 'top', 'top'], ['top', 'top', null], ['top', 'middle', 'middle'], ['bottom', 'bottom', null]];
-  for (const [active, asked, shown] of cases) assert.equal(nextZone(active, asked), shown, `${active} + ${asked}`);
+  for (const [active, asked, shown] of cases) assert.equal(nextPart(active, asked), shown, `${active} + ${asked}`);
 });
 
 test('a 612 x 792 page on a 1280 x 800 and on a 3440 x 1440 stage', () => {
   const page = { pageWidth: 612, pageHeight: 792 };
   // Stage less its 48 px margin.
-  const wide = zoneSection({ ...page, availWidth: 1232, availHeight: 752, zone: 'middle' });
-  assert.equal(zoneKey(3, 'middle', wide.scale), 'pz3-middle-2.01307');
+  const wide = partSection({ ...page, availWidth: 1232, availHeight: 752, part: 'middle' });
+  assert.equal(partKey(3, 'middle', wide.scale), 'pz3-middle-2.01307');
   assert.equal(wide.width, 1232);
   assert.equal(Math.floor(wide.height), 531);
   assert.equal(wide.top, 1 / 3);
 
-  const ultra = zoneSection({ ...page, availWidth: 3392, availHeight: 1392, zone: 'bottom' });
+  const ultra = partSection({ ...page, availWidth: 3392, availHeight: 1392, part: 'bottom' });
   assert.equal(ultra.scale.toFixed(5), '5.27273');
   assert.ok(Math.abs(ultra.width - 3226.9) < 0.1, String(ultra.width));
   assert.ok(Math.abs(ultra.height - 1392) < 1e-9);
   assert.equal(ultra.top, 2 / 3);
-  assert.equal(zoneSection({ ...page, availWidth: 1232, availHeight: 752, zone: 'top' }).top, 0);
+  assert.equal(partSection({ ...page, availWidth: 1232, availHeight: 752, part: 'top' }).top, 0);
 });
 
 test('wheel steps: ten up from 100 % label 259 %; the limits hold', () => {

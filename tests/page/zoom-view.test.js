@@ -1,5 +1,5 @@
-// Zone zoom and the zoom level in the real page (headless Chromium): keys,
-// clicks and Escape, the section's size and sharpness, leaving a zone by a
+// Part zoom and the zoom level in the real page (headless Chromium): keys,
+// clicks and Escape, the section's size and sharpness, leaving a part by a
 // turn and keeping it across a resize, refusals, and Ctrl+wheel bursts.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -21,8 +21,8 @@ async function reader(width = 1280, height = 800, opts = {}) {
   return r;
 }
 
-// The page host as zone zoom leaves it.
-function zoneView(page) {
+// The page host as part zoom leaves it.
+function partView(page) {
   return page.evaluate(async () => {
     const { state } = await import('./core/state.js');
     const { renderCache } = await import('./view/render.js');
@@ -30,7 +30,7 @@ function zoneView(page) {
     const wrap = host.querySelector('.part-zoom-wrap');
     const base = host.querySelector('canvas.page-layer.base');
     return {
-      zone: state.partZoom,
+      part: state.partZoom,
       page: state.currentPage,
       hostClass: host.className,
       hostSize: [host.style.width, host.style.height, host.style.overflow],
@@ -38,20 +38,20 @@ function zoneView(page) {
       canvas: base && [base.width, base.height, base.style.width, base.style.height],
       inWrap: !!base && base.parentNode === wrap,
       kept: !!state.partZoomBaseCanvas,
-      zoneKeys: renderCache.keys().filter((k) => String(k).startsWith('pz')),
+      partKeys: renderCache.keys().filter((k) => String(k).startsWith('pz')),
     };
   });
 }
 
-// Waits until the zone state and the page host agree on `zone` (null: the
+// Waits until the part state and the page host agree on `part` (null: the
 // full page). The predicate must answer synchronously: the state is put on
 // window first.
-async function waitZone(page, zone) {
+async function waitPart(page, part) {
   await page.evaluate(async () => { window.__state = (await import('./core/state.js')).state; });
   await page.waitForFunction((z) => {
     const host = document.getElementById('pageHost');
     return window.__state.partZoom === z && (z ? host.classList.contains(`part-${z}`) : !host.querySelector('.part-zoom-wrap'));
-  }, zone, { polling: 20 });
+  }, part, { polling: 20 });
 }
 
 // Colour of the mounted canvas at (x, y) in CSS pixels.
@@ -74,34 +74,34 @@ test('U, M, L and Escape: sections of the stage width at the pixel ratio, switch
       assert.ok(full);
 
       await r.page.keyboard.press('u');
-      await waitZone(r.page, 'top');
-      let v = await zoneView(r.page);
+      await waitPart(r.page, 'top');
+      let v = await partView(r.page);
       assert.deepEqual(v, {
-        zone: 'top', page: 1, hostClass: 'part-top', hostSize: ['1232px', '752px', 'hidden'], wrapHeight: '531px',
+        part: 'top', page: 1, hostClass: 'part-top', hostSize: ['1232px', '752px', 'hidden'], wrapHeight: '531px',
         canvas: [1232 * dpr, Math.floor(1232 / 612 * 792 / 3 * dpr), '1232px', '531px'], inWrap: true, kept: true,
-        zoneKeys: ['pz1-top-2.01307'],
+        partKeys: ['pz1-top-2.01307'],
       }, `ratio ${dpr}`);
       // The top third holds the page's tinted top border and the page
       // number's band is not in it.
       assert.ok(near(await colourAt(r.page, 600, 10), tint(1)), 'top border');
 
       await r.page.keyboard.press('m');
-      await waitZone(r.page, 'middle');
-      v = await zoneView(r.page);
-      assert.deepEqual([v.hostClass, v.kept, v.zoneKeys], ['part-middle', true, ['pz1-top-2.01307', 'pz1-middle-2.01307']]);
+      await waitPart(r.page, 'middle');
+      v = await partView(r.page);
+      assert.deepEqual([v.hostClass, v.kept, v.partKeys], ['part-middle', true, ['pz1-top-2.01307', 'pz1-middle-2.01307']]);
       // The middle third shows the left border and white inside it.
       assert.ok(near(await colourAt(r.page, 20, 200), tint(1)) && near(await colourAt(r.page, 1100, 30), [255, 255, 255]));
 
       await r.page.keyboard.press('Escape');
-      await waitZone(r.page, null);
-      v = await zoneView(r.page);
+      await waitPart(r.page, null);
+      v = await partView(r.page);
       assert.deepEqual([v.hostClass, v.hostSize, v.inWrap, v.kept], ['', ['581px', '752px', ''], false, false]);
       assert.ok(await r.page.evaluate(() => document.querySelector('#pageHost canvas.base') === window.__full), 'the kept view came back');
 
       await r.page.keyboard.press('l');
-      await waitZone(r.page, 'bottom');
+      await waitPart(r.page, 'bottom');
       await r.page.keyboard.press('l');
-      await waitZone(r.page, null);
+      await waitPart(r.page, null);
       assert.deepEqual(await toasts(r.page), [
         'Top zoom · tap same zone or U to restore', 'Middle zoom · tap same zone or M to restore',
         'Bottom zoom · tap same zone or L to restore', 'Full page restored',
@@ -119,43 +119,43 @@ test('clicks choose the third; a click on the section restores the page', async 
     await openBook(r.page, { pages: 3 });
     // The page is 581 x 752 CSS pixels, centred: its left edge at 349, top at 24.
     await r.page.mouse.click(640, 24 + 752 * 0.8);
-    await waitZone(r.page, 'bottom');
-    // Anywhere on the section, even its top, asks for the same zone again.
+    await waitPart(r.page, 'bottom');
+    // Anywhere on the section, even its top, asks for the same part again.
     await r.page.mouse.click(640, 400 - 531 / 2 + 5);
-    await waitZone(r.page, null);
+    await waitPart(r.page, null);
     await r.page.mouse.click(640, 24 + 752 * 0.5);
-    await waitZone(r.page, 'middle');
+    await waitPart(r.page, 'middle');
     // Beside the page (not in the turn strips) nothing happens.
     await r.page.keyboard.press('Escape');
-    await waitZone(r.page, null);
+    await waitPart(r.page, null);
     await r.page.mouse.click(200, 400);
     await r.page.waitForTimeout(150);
-    assert.equal((await zoneView(r.page)).zone, null);
+    assert.equal((await partView(r.page)).part, null);
   } finally {
     await r.close();
   }
 });
 
-test('a turn leaves the zone for the full next page; a resize keeps it; the zoom level does not change it', async () => {
+test('a turn leaves the part for the full next page; a resize keeps it; the zoom level does not change it', async () => {
   const r = await reader();
   try {
     await openBook(r.page, { pages: 4 });
     await r.page.evaluate(async () => { await (await import('./zoom/zoom.js')).setZoom(2); });
     await r.page.keyboard.press('u');
-    await waitZone(r.page, 'top');
+    await waitPart(r.page, 'top');
     // Same section size at 200 %.
-    assert.deepEqual((await zoneView(r.page)).canvas.slice(2), ['1232px', '531px']);
+    assert.deepEqual((await partView(r.page)).canvas.slice(2), ['1232px', '531px']);
 
     await r.page.setViewportSize({ width: 1100, height: 800 });
     await r.page.waitForFunction(() => document.getElementById('pageHost').style.width === '1052px', null, { polling: 50 });
-    await waitZone(r.page, 'top');
-    let v = await zoneView(r.page);
+    await waitPart(r.page, 'top');
+    let v = await partView(r.page);
     assert.deepEqual([v.hostSize[0], v.canvas[2], v.inWrap, v.kept], ['1052px', '1052px', true, true]);
 
     await r.page.keyboard.press('ArrowRight');
     await waitIdle(r.page);
-    v = await zoneView(r.page);
-    assert.deepEqual([v.zone, v.page, v.hostClass, v.inWrap, v.kept, v.hostSize[2]], [null, 2, '', false, false, '']);
+    v = await partView(r.page);
+    assert.deepEqual([v.part, v.page, v.hostClass, v.inWrap, v.kept, v.hostSize[2]], [null, 2, '', false, false, '']);
     assert.equal(await r.page.evaluate(() => document.querySelectorAll('#pageHost > *').length), 1);
     assert.equal(v.hostSize[0], v.canvas[2]);
     assert.deepEqual(r.errors, []);
@@ -164,7 +164,7 @@ test('a turn leaves the zone for the full next page; a resize keeps it; the zoom
   }
 });
 
-test('zone requests are refused in spreads and portrait, and ignored during a turn or without a document', async () => {
+test('part requests are refused in spreads and portrait, and ignored during a turn or without a document', async () => {
   const r = await reader(1280, 800, { storage: { 'tamsel:store': JSON.stringify({ settings: { spread: true } }) } });
   try {
     for (const key of ['u', 'm', 'l', 'Escape', 'd', 'Control+0']) await r.page.keyboard.press(key);
@@ -191,7 +191,7 @@ test('zone requests are refused in spreads and portrait, and ignored during a tu
     });
     await waitIdle(r.page);
     await r.page.waitForTimeout(100);
-    assert.equal((await zoneView(r.page)).zone, null);
+    assert.equal((await partView(r.page)).part, null);
     assert.deepEqual(await toasts(r.page), [
       'Partial zoom is not available in spread mode', 'Partial zoom works in normal landscape mode only',
     ]);
@@ -215,7 +215,7 @@ test('Ctrl+wheel: the label follows every step, one render per burst; Ctrl+0 ret
         zoom: state.userZoom,
         cssWidth: base.style.width,
         stored: store.progressOf(state.docId)?.zoom,
-        zone: state.partZoom,
+        part: state.partZoom,
       };
     });
     const start = await probe();
@@ -249,12 +249,12 @@ test('Ctrl+wheel: the label follows every step, one render per burst; Ctrl+0 ret
     assert.deepEqual([(await probe()).label, (await probe()).seq], ['Zoom 400%', top.seq]);
 
     await r.page.keyboard.press('u');
-    await waitZone(r.page, 'top');
+    await waitPart(r.page, 'top');
     await r.page.keyboard.press('Control+0');
     await r.page.waitForFunction(() => document.getElementById('btnZoomReset').textContent === 'Zoom 100%');
-    await waitZone(r.page, null);
+    await waitPart(r.page, null);
     const reset = await probe();
-    assert.deepEqual([reset.zoom, reset.cssWidth, reset.zone], [1, start.cssWidth, null]);
+    assert.deepEqual([reset.zoom, reset.cssWidth, reset.part], [1, start.cssWidth, null]);
     await r.page.evaluate(async () => { window.__store = (await import('./core/store.js')).store; });
     await r.page.waitForFunction(() => window.__store.progressOf(window.__state.docId)?.zoom === 1);
 

@@ -112,7 +112,9 @@ const LOOKS = {
       return { draw, font: add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>') };
     },
     page(c, n) {
-      return { content: c.draw(n), resources: `/Font << /F1 ${c.font} 0 R >>` };
+      // The font is listed only on pages that use it, as writers do.
+      const content = c.draw(n);
+      return { content, resources: content.includes('/F1') ? `/Font << /F1 ${c.font} 0 R >>` : '' };
     },
   },
   // Like a scanned book: every page is one unique full-page RGB image of
@@ -218,6 +220,33 @@ export function writeEncrypted(pdfPath, outPath) {
 export function writeSparsePdf(path, bytes) {
   writeFileSync(path, '%PDF-1.7\n');
   truncateSync(path, bytes);
+}
+
+// A one-page PDF of 300 x 400 points showing `content`, with font /F1 when
+// `font` is given (embed: the path of a TrueType file put into the document,
+// or name: a base font named without any font file, for the reader to find)
+// and image /Im1 when `image` is given ({width, height, dict, data}: its
+// dictionary's filter and colour entries and its encoded bytes).
+export function onePagePdf({ content, font = null, image = null }) {
+  const objects = [];
+  const add = (body) => { objects.push(Buffer.isBuffer(body) ? body : Buffer.from(body, 'latin1')); return objects.length; };
+  const resources = [];
+  if (font?.embed) {
+    const file = readFileSync(font.embed);
+    const fontFile = add(stream(`/Length1 ${file.length} /Filter /FlateDecode`, deflateSync(file)));
+    const desc = add(`<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 ${fontFile} 0 R >>`);
+    const widths = Array.from({ length: 95 }, () => 600).join(' ');
+    resources.push(`/Font << /F1 ${add(`<< /Type /Font /Subtype /TrueType /BaseFont /Embedded /FirstChar 32 /LastChar 126 /Widths [${widths}] /Encoding /WinAnsiEncoding /FontDescriptor ${desc} 0 R >>`)} 0 R >>`);
+  } else if (font?.name) {
+    resources.push(`/Font << /F1 ${add(`<< /Type /Font /Subtype /Type1 /BaseFont /${font.name} >>`)} 0 R >>`);
+  }
+  if (image) {
+    resources.push(`/XObject << /Im1 ${add(stream(`/Type /XObject /Subtype /Image /Width ${image.width} /Height ${image.height} ${image.dict}`, image.data))} 0 R >>`);
+  }
+  const contentObj = add(stream('', Buffer.from(content, 'latin1')));
+  const pageObj = add(`<< /Type /Page /Parent ${objects.length + 2} 0 R /MediaBox [0 0 300 400] /Contents ${contentObj} 0 R /Resources << ${resources.join(' ')} >> >>`);
+  const pagesObj = add(`<< /Type /Pages /Kids [${pageObj} 0 R] /Count 1 >>`);
+  return assemblePdf(objects, add(`<< /Type /Catalog /Pages ${pagesObj} 0 R >>`));
 }
 
 // A damaged PDF: the header survives, the body is garbage.

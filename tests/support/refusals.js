@@ -5,9 +5,9 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { damagedPdf, writeEncrypted, writeSparsePdf } from './pdf-fixtures.js';
+import { readerValues } from '../../web/core/values.js';
 
 const CORRUPT = 'Cannot open: file is corrupt or not a valid PDF';
-const MIB = 1048576;
 
 export const REFUSALS = [
   { name: 'damaged.pdf', bytes: damagedPdf(), browser: CORRUPT, hosted: CORRUPT },
@@ -28,5 +28,5 @@ export function writeRefusals(dir, plainPdf) {
     if (r.bytes) writeFileSync(join(dir, r.name), r.bytes);
   }
   writeEncrypted(plainPdf, join(dir, 'locked.pdf'));
-  writeSparsePdf(join(dir, 'huge.pdf'), 512 * MIB + 1);
+  writeSparsePdf(join(dir, 'huge.pdf'), readerValues.sizes.maxDocumentBytes + 1);
 }

@@ -1,4 +1,4 @@
-// Documents for the spread and zone-zoom tests and benchmarks, made at test
+// Documents for the spread and part-zoom tests and benchmarks, made at test
 // time: scanned two-page spreads built from real rendered pages (poppler
 // renders them, ImageMagick joins each pair with a light gutter, img2pdf
 // wraps the wide images into a PDF), wide slides without a gutter, and a

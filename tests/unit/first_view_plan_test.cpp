@@ -1,6 +1,9 @@
 #include "lib/first_view_plan.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 namespace driftleaf {
 namespace {
@@ -41,7 +44,18 @@ TEST(FirstViewPlan, ResumesAsTheReaderDoes) {
     EXPECT_EQ(view->page, c.page) << c.data;
     EXPECT_DOUBLE_EQ(view->zoom, c.zoom) << c.data;
   }
-  EXPECT_EQ(document_key("/home/u/books/a b.pdf", 4719032), "a b.pdf|4719032");
+}
+
+// The page keys documents by the same rule; its tests read the same table.
+TEST(FirstViewPlan, KeysDocumentsAsThePageDoes) {
+  std::ifstream in(DRIFTLEAF_TEST_SUPPORT_DIR "/document-keys.json");
+  ASSERT_TRUE(in) << "document-keys.json";
+  const auto cases = nlohmann::json::parse(in);
+  ASSERT_FALSE(cases.empty());
+  for (const auto& c : cases) {
+    const auto path = c.at("path").get<std::string>();
+    EXPECT_EQ(document_key(path, c.at("size").get<unsigned long long>()), c.at("key").get<std::string>()) << path;
+  }
 }
 
 TEST(FirstViewPlan, ReadsThePaperAsTheReaderDoes) {

@@ -7,7 +7,7 @@
 
 #include "lib/launch_pdf.h"
 #include "lib/local_file_scope.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 #include "lib/setup_step.h"
 #include "test_support.h"
 
@@ -40,16 +40,16 @@ TEST(PdfTest, ExtensionOrMagicDecides) {
   };
   for (const auto& c : cases) {
     write_file(dir / c.name, c.content);
-    EXPECT_EQ(passes_pdf_test((dir / c.name).string()), c.passes) << c.name;
+    EXPECT_EQ(looks_like_pdf((dir / c.name).string()), c.passes) << c.name;
   }
   fs::create_directory(dir / "folder.pdf");
-  EXPECT_FALSE(passes_pdf_test((dir / "folder.pdf").string()));
-  EXPECT_FALSE(passes_pdf_test((dir / "missing.pdf").string()));
-  EXPECT_FALSE(passes_pdf_test(""));
+  EXPECT_FALSE(looks_like_pdf((dir / "folder.pdf").string()));
+  EXPECT_FALSE(looks_like_pdf((dir / "missing.pdf").string()));
+  EXPECT_FALSE(looks_like_pdf(""));
   fs::create_symlink(dir / "magic.bin", dir / "link");
-  EXPECT_TRUE(passes_pdf_test((dir / "link").string())) << "links are followed";
+  EXPECT_TRUE(looks_like_pdf((dir / "link").string())) << "links are followed";
   fs::create_symlink(dir / "missing.pdf", dir / "dangling.pdf");
-  EXPECT_FALSE(passes_pdf_test((dir / "dangling.pdf").string()));
+  EXPECT_FALSE(looks_like_pdf((dir / "dangling.pdf").string()));
 }
 
 class LaunchPaths : public ::testing::Test {
@@ -108,10 +108,10 @@ TEST_F(LaunchPaths, CaptureWithoutPdfLeavesLaunchPdfEmpty) {
 }
 
 TEST_F(LaunchPaths, HandoverSkipsTheProgramPathAndReturnsTheFirstPdf) {
-  // The program path here passes the PDF test itself, so only skipping it
+  // The program path here passes the PDF check itself, so only skipping it
   // keeps it from being opened.
   write_file(dir_ / "driftleaf", "%PDF-1.4 not really a program");
-  ASSERT_TRUE(passes_pdf_test(p("driftleaf")));
+  ASSERT_TRUE(looks_like_pdf(p("driftleaf")));
   LocalFileScope scope;
   EXPECT_EQ(accept_handover({p("driftleaf"), p("My Book.pdf"), p("a.pdf")}, "/", scope),
             p("My Book.pdf"));

@@ -84,7 +84,7 @@ TEST_F(PdfCommands, ReadChunkRejections) {
   const Outcome<Bytes> not_pdf{Failure{"not a pdf file"}};
   EXPECT_EQ(read_pdf_chunk(p("doc.pdf"), 0, 0), bad_len);
   EXPECT_EQ(read_pdf_chunk(p("doc.pdf"), 0, config::kMaxChunkLen + 1), bad_len);
-  EXPECT_EQ(read_pdf_chunk(p("notes.txt"), 0, 0), not_pdf) << "the PDF test comes first";
+  EXPECT_EQ(read_pdf_chunk(p("notes.txt"), 0, 0), not_pdf) << "the PDF check comes first";
   EXPECT_EQ(read_pdf_chunk(p("odd.pdfx"), 0, 10), not_pdf);
   EXPECT_EQ(read_pdf_chunk(p("missing.pdf"), 0, 10), not_pdf);
   EXPECT_EQ(read_pdf_chunk(p("named.pdf"), 0, 10), not_pdf) << "a name alone makes no PDF";

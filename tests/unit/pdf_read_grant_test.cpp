@@ -1,5 +1,7 @@
 #include "lib/pdf_read_grant.h"
 
+#include "lib/app_config.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,7 +36,7 @@ TEST_F(PdfReadGrantTest, GrantsAnOpenDescriptorAndTheBytesToRead) {
       {{{"offset", 15}, {"len", 100}}, 15, 4},   // the rest only
       {{{"offset", 19}, {"len", 1}}, 19, 0},     // at the end: nothing
       {{{"offset", 900}, {"len", 1}}, 900, 0},
-      {{{"offset", 0}, {"len", 33554432}}, 0, 19},
+      {{{"offset", 0}, {"len", config::kMaxChunkLen}}, 0, 19},
   };
   for (auto c : cases) {
     c.args["path"] = p("doc.pdf");

@@ -9,7 +9,7 @@ export const EVENT_NAMES = Object.freeze([
   'open-failed',     // {path}: opening a file by path failed
   'view-shown',      // {page}: a view was mounted without animation
   'turn-finished',   // {page}: a page turn ended and its view is mounted
-  'layout-changed',  // {zone}: the view was fitted again (zone: the zone shown before, or null)
+  'layout-changed',  // {part}: the view was fitted again (part: the part shown before, or null)
   'zoom-changed',    // {zoom}: the zoom level changed
   'locale-changed',  // {locale}: a language was applied and the bound texts rewritten
 ]);

@@ -2,10 +2,11 @@
 // 64 MiB, read by the host's extension beyond that or when the fetch fails. Opening a
 // document and loading a recent document's cover both read this way.
 import * as host from './host.js';
+import { readerValues } from './values.js';
 
 export const MIB = 1048576;
-export const INLINE_OPEN_MAX = 64 * MIB;  // largest read through the local-file URL
-export const PDF_CHUNK_SIZE = 16 * MIB;   // one piece of a piecewise read
+export const INLINE_OPEN_MAX = readerValues.sizes.inlineReadMaxBytes; // largest read through the local-file URL
+export const PDF_CHUNK_SIZE = readerValues.sizes.readPieceBytes;     // one piece of a piecewise read
 
 // Reads sizeBytes bytes in pieces of at most chunkSize through
 // readPiece(offset, len, slot) -> ArrayBuffer | Uint8Array. The next piece

@@ -12,8 +12,8 @@
 // asset table); a file the user handed over this run (launch argument, later
 // launch, open dialog, drop) can be fetched from localFileUrl(path), i.e.
 // driftleaf-file://localhost/<encodeURIComponent(path)>. Any other path
-// answers with an error status (403 not handed over, 404 "file not found"),
-// so fall back to readPdfChunk.
+// answers with an error status (403 not handed over, 404 "file not found",
+// 415 "not a pdf file"), so fall back to readPdfChunk.
 
 const bridge = typeof window !== 'undefined' ? window.__DRIFTLEAF__ : undefined;
 

@@ -41,7 +41,7 @@ export const COUNTRY_TO_LOCALE = Object.freeze(Object.fromEntries(
   Object.entries(COUNTRIES_BY_LOCALE).flatMap(([id, codes]) => codes.split(' ').map((c) => [c, id])),
 ));
 
-// Where the country lookup asks; the path is fixed, the host is a setting.
+// Where the country lookup asks, and how long it may take.
 export const GEO_LOOKUP_HOST = 'www.cloudflare.com';
 export const GEO_LOOKUP_PATH = '/cdn-cgi/trace';
 export const GEO_LOOKUP_TIMEOUT_MS = 2500;

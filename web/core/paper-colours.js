@@ -2,39 +2,28 @@
 // the stage, the bars and panels (handed to the style sheet as custom
 // properties), the page and its ink (the page is put into them by its
 // lightness), the page shadow and the back of the curl. The host's first
-// view paints with the same colours (src/shell/paper.h). Pure data and rules.
+// view paints with the same colours: both read data/reader-values.json.
+// Pure data and rules.
+import { readerValues } from './values.js';
 
-export const PAPERS = Object.freeze(['day', 'sepia', 'night']);
+const { papers, defaultPaper, pageShadow } = readerValues;
 
-export const PAPER_COLOURS = Object.freeze({
-  day: {
-    stage: '#f4ecd8', stageDeep: '#eadfc4',
-    bar: 'rgba(250, 246, 236, 0.92)', panel: 'rgba(250, 246, 236, 0.95)', field: '#fffdf6',
-    ink: '#3f3a30', inkSoft: '#8a8171', accent: '#8c6f46',
-    page: '#ffffff', pageInk: '#000000',
-    shadow: [90, 70, 40],
-    roll: ['#b3aa99', '#fdfbf3', '#f2ecdd', '#a49b89'],
-  },
-  sepia: {
-    stage: '#eadcbd', stageDeep: '#dccaa2',
-    bar: 'rgba(245, 234, 210, 0.92)', panel: 'rgba(245, 234, 210, 0.95)', field: '#fbf3e1',
-    ink: '#4a3b28', inkSoft: '#8b7a60', accent: '#8c6a3c',
-    page: '#f6ead0', pageInk: '#43341f',
-    shadow: [95, 65, 30],
-    roll: ['#a8977a', '#f3e6c8', '#e6d6b2', '#9a896c'],
-  },
-  night: {
-    stage: '#22211f', stageDeep: '#171615',
-    bar: 'rgba(40, 38, 35, 0.94)', panel: 'rgba(40, 38, 35, 0.96)', field: '#2c2a27',
-    ink: '#ddd5c4', inkSoft: '#9d9584', accent: '#c8a46c',
-    page: '#2b2926', pageInk: '#d8d0bf',
-    shadow: [0, 0, 0],
-    roll: ['#121110', '#4a4640', '#3b3833', '#0f0e0d'],
-  },
-});
+export const PAPERS = Object.freeze(Object.keys(papers));
 
-// A stored setting read as a paper: anything unknown is day.
-export const paperName = (value) => (PAPERS.includes(value) ? value : 'day');
+// Each paper's colours under the names the page draws with; a paper without
+// its own shadow colour takes the page shadow's.
+export const PAPER_COLOURS = Object.freeze(Object.fromEntries(Object.entries(papers).map(([name, p]) => [name,
+  Object.freeze({
+    stage: p.bg, stageDeep: p.bgDeep,
+    bar: p.bar, panel: p.panel, field: p.field,
+    ink: p.ink, inkSoft: p.inkSoft, accent: p.accent,
+    page: p.page, pageInk: p.pageInk,
+    shadow: p.shadow ?? pageShadow.rgb,
+    roll: p.roll,
+  })])));
+
+// A stored setting read as a paper: anything unknown is the default (day).
+export const paperName = (value) => (PAPERS.includes(value) ? value : defaultPaper);
 
 // The paper after `name` in the cycle day, sepia, night.
 export const nextPaper = (name) => PAPERS[(PAPERS.indexOf(paperName(name)) + 1) % PAPERS.length];

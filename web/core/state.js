@@ -8,11 +8,11 @@ export const state = {
   docPath: null,       // open/open.js: absolute path when opened through the host, else null
   pdfPreSpread: false, // view/layout.js: the document's pages are scanned two-page spreads
   currentPage: 1,      // view/page-view.js: first page of the current view
-  userZoom: 1,         // view/page-view.js: 0.5 .. 4 over the fitted scale
+  userZoom: 1,         // view/page-view.js: within the zoom limits, over the fitted scale
   baseScale: 1,        // view/page-view.js: CSS px per PDF unit fitting the current page at zoom 1
   renderSeq: 0,        // view/render.js: render generation; renders begun under an older one are dropped
   animating: false,    // view/turn.js: a page turn is running
-  partZoom: null,      // view/page-view.js: zone shown by zone zoom: "top", "middle", "bottom" or null
-  partZoomBaseCanvas: null, // view/page-view.js: full-view canvas kept while a zone is shown
+  partZoom: null,      // view/page-view.js: part shown by part zoom: "top", "middle", "bottom" or null
+  partZoomBaseCanvas: null, // view/page-view.js: full-view canvas kept while a part is shown
   rotation: 0,         // window/rotation.js: interface turned by 0, 90 or 270 degrees
 };

@@ -46,7 +46,7 @@ export function stripDirection(xFraction) {
 }
 
 // The third of a page for a vertical fraction of its on-screen height.
-export function pageClickZone(fraction) {
+export function pageClickPart(fraction) {
   if (fraction < 1 / 3) return 'top';
   if (fraction < 2 / 3) return 'middle';
   return 'bottom';

@@ -11,7 +11,7 @@ import { turnPage } from '../view/turn.js';
 import { spreadActive } from '../view/layout.js';
 import { navigationFor, matchShortcut, escapeStep, CONTROL_BINDINGS } from './keymap.js';
 import {
-  logicalPoint, stripDirection, pageClickZone, pointInRect, topBarChange,
+  logicalPoint, stripDirection, pageClickPart, pointInRect, topBarChange,
 } from './geometry.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay, updateEdgeHints } from './hints.js';
 import { bindBarMenu } from './bar-menu.js';
@@ -31,7 +31,7 @@ function logical(e) {
 
 // ----- clicks on the page
 
-// The page as it is hit by clicks: the zone frame, else the current canvas.
+// The page as it is hit by clicks: the part frame, else the current canvas.
 function clickTarget() {
   const host = $('pageHost');
   return host?.querySelector('.part-zoom-wrap') ?? host?.querySelector('canvas.page-layer.base') ?? null;
@@ -54,7 +54,7 @@ function pageClickYFraction(e) {
 function escapeCascade() {
   runAction(escapeStep({
     overlayOpen: isHintOverlayOpen(),
-    zoneActive: state.partZoom != null,
+    partActive: state.partZoom != null,
     langDialogOpen: !isClosedId('langRequestBox'),
   }));
 }
@@ -95,8 +95,8 @@ function handleStageClick(e) {
     return;
   }
   if (state.rotation !== 0 || spreadActive() || !clickOnPage(e)) return;
-  const zone = state.partZoom ?? pageClickZone(pageClickYFraction(e));
-  runAction('togglePartZoom', zone);
+  const part = state.partZoom ?? pageClickPart(pageClickYFraction(e));
+  runAction('togglePartZoom', part);
 }
 
 // Ctrl+wheel changes the zoom level instead of the web view's own page zoom;

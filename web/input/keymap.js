@@ -89,7 +89,7 @@ export function matchShortcut(e, ctx) {
 // One step of the Escape cascade per press, given what is open.
 const ESCAPE_STEPS = [
   { when: (s) => s.overlayOpen, action: 'closeHintOverlay' },
-  { when: (s) => s.zoneActive, action: 'clearPartZoomSilently' },
+  { when: (s) => s.partActive, action: 'clearPartZoomSilently' },
   { when: (s) => s.langDialogOpen, action: 'closeLangRequestBox' },
   { when: () => true, action: 'closePanels' },
 ];

@@ -2,9 +2,10 @@
 // the sending steps. Shared with the download page, so everything that is
 // the reader's own (toasts, the record, the platform services) comes in as
 // arguments. No DOM here.
+import { readerValues } from '../core/values.js';
 
 export const LANG_REQUEST_MAIL = 'languages@tamsel.app';
-export const APP_VERSION = '2.6.0';
+export const APP_VERSION = readerValues.version; // the build's, from CMakeLists.txt
 export const PRODUCT_NAME = 'Driftleaf';
 
 // The request text: the mail body and the clipboard text. Lines joined by a

@@ -2,15 +2,15 @@
 // how a failure is reported. No DOM and no engine here.
 
 import { MIB, INLINE_OPEN_MAX } from '../core/file-bytes.js';
+import { readerValues } from '../core/values.js';
 
 // The byte reads themselves live with the host's file reads; their limits
 // and the piecewise read are re-exported for the rules below and their tests.
 export { MIB, INLINE_OPEN_MAX, PDF_CHUNK_SIZE, readInPieces } from '../core/file-bytes.js';
 
-export const MAX_BYTES = 512 * MIB;       // largest document opened at all
+export const MAX_BYTES = readerValues.sizes.maxDocumentBytes; // largest document opened at all
 export const LARGE_FILE_TOAST_MS = 6000;
-export const MIN_ZOOM = 0.5;
-export const MAX_ZOOM = 4;
+export const { min: MIN_ZOOM, max: MAX_ZOOM } = readerValues.zoom;
 
 // Size in MiB rounded to a whole number, halves upward.
 export const sizeInMb = (bytes) => Math.round(bytes / MIB);
@@ -40,7 +40,7 @@ export const makeDocId = (name, bytes) => `${name}|${bytes}`;
 export const largeFileNotice = (name, bytes) => `${name} · ${sizeInMb(bytes)} MB…`;
 
 // Page and zoom to show for a document from its stored progress entry. A
-// stored zoom outside 0.5 .. 4 (edited by hand, or imported) is brought into
+// stored zoom outside the zoom limits (edited by hand, or imported) is brought into
 // that range rather than kept, which would make the view fail every time.
 export function restoreView(saved, numPages) {
   const page = Number(saved?.page);

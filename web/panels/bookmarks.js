@@ -23,7 +23,7 @@ export function isBookmarked(p) {
   return getBookmarks().includes(p);
 }
 
-// Redraws the ribbons of the view on screen; none during zone zoom.
+// Redraws the ribbons of the view on screen; none during part zoom.
 export function updateRibbon() {
   const host = $('pageHost');
   if (!host) return;
@@ -77,7 +77,7 @@ function saveBookmarks(list) {
   renderBookmarkPanel();
 }
 
-// Marks or unmarks the current page (key B), with a toast; also during zone zoom.
+// Marks or unmarks the current page (key B), with a toast; also during part zoom.
 export function toggleBookmark() {
   if (!state.pdfDoc || !state.docId) return;
   const page = state.currentPage;

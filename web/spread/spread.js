@@ -10,7 +10,7 @@ import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
 import { defineActions } from '../core/actions.js';
 import { spreadActive, spreadMode, setPreSpread } from '../view/layout.js';
-import { clearZone, refit } from '../view/page-view.js';
+import { clearPart, refit } from '../view/page-view.js';
 import {
   spreadSwitchRefusal, pagesToSampleForPreSpread, sampleWidth, columnInk, spreadMetrics,
   classifyPage, isScannedSpread, PRE_SPREAD_MIN_RATIO,
@@ -46,7 +46,7 @@ export async function toggleSpread() {
     showToast(t(refusal));
     return;
   }
-  clearZone();
+  clearPart();
   const wanted = !spreadMode();
   store.setSetting('spread', wanted);
   applySpreadLabel();

@@ -1,8 +1,9 @@
 // Pure geometry of the page view: fitting a page to the stage, canvas sizes at
 // a device-pixel ratio, spread composition and neighbour targets. No DOM here.
+import { readerValues } from '../core/values.js';
 
-// Space kept free around the page inside the stage (24 px on each side).
-export const STAGE_MARGIN = 48;
+// Space kept free around the page inside the stage (half on each side).
+export const STAGE_MARGIN = readerValues.stage.margin;
 
 // Columns the fit reserves: two page widths in spread view, unless the
 // document has a single page.

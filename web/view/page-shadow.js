@@ -3,18 +3,17 @@
 // canvases would be blurred again on every frame of a turn, which on a
 // machine painting without a GPU costs more than the rest of the frame.
 import { pixelRatio } from './geometry.js';
+import { readerValues } from '../core/values.js';
 import { shadowColour } from '../core/paper-colours.js';
 import { currentPaper } from './paper-draw.js';
 
-// The shadow's two parts, as the style sheet's --shadow-page describes them;
+// The shadow's parts, as the style sheet's --shadow-page describes them;
 // their colour is the paper's shadow colour at `alpha`.
-export const SHADOW_PARTS = Object.freeze([
-  { offsetY: 6, blur: 24, alpha: 0.28 },
-  { offsetY: 2, blur: 6, alpha: 0.18 },
-]);
+const { parts, pad } = readerValues.pageShadow;
+export const SHADOW_PARTS = Object.freeze(parts.map((part) => Object.freeze({ ...part })));
 // Room around the page for the blur and offset, and the page part drawn:
 // the edges are taken from its middle, away from the rounded corners.
-export const SHADOW_PAD = 48;
+export const SHADOW_PAD = pad;
 const CORE = 128;
 // Where the image is cut: the corners reach this far in from the image edge.
 export const SHADOW_SLICE = SHADOW_PAD + (CORE - 16) / 2;

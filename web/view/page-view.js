@@ -1,5 +1,5 @@
 // The page view: the current view's page, zoom and fitted scale, the page
-// host element that shows it, the page indicator, the zone state of zone
+// host element that shows it, the page indicator, the part state of part
 // zoom, and fitting again after the window is resized. This module is the
 // only writer of those state fields; the rest of the page asks it.
 import { state } from '../core/state.js';
@@ -12,14 +12,14 @@ import { invalidateRenders, prerenderNeighbors, renderView } from './render.js';
 import { fitScale, fitColumns } from './geometry.js';
 
 export const RESIZE_DEBOUNCE_MS = 200;
-const ZONE_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
+const PART_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
 
 const pageHost = () => $('pageHost');
 
 // Shows number their requests; only the latest may mount its view.
 let showToken = 0;
-// The zone the last show's mount replaced, or null.
-let zoneReplacedByShow = null;
+// The part the last show's mount replaced, or null.
+let partReplacedByShow = null;
 
 // ---- state writers
 
@@ -38,15 +38,15 @@ export function commitPage(page) {
   store.saveProgress(state.docId, state.currentPage, state.userZoom);
 }
 
-// Sets the zone shown by zone zoom and the full-view canvas kept meanwhile.
-export function setZone(zone, baseCanvas) {
-  state.partZoom = zone;
+// Sets the part shown by part zoom and the full-view canvas kept meanwhile.
+export function setPart(part, baseCanvas) {
+  state.partZoom = part;
   state.partZoomBaseCanvas = baseCanvas ?? null;
 }
 
-// Forgets the zone (the page host is cleaned when the next view is mounted).
-export function clearZone() {
-  setZone(null, null);
+// Forgets the part (the page host is cleaned when the next view is mounted).
+export function clearPart() {
+  setPart(null, null);
 }
 
 // Fits page `num` (default: the current page) to the stage.
@@ -79,26 +79,26 @@ export function sizeHostTo(canvas) {
   host.style.height = canvas.style.height;
 }
 
-// Removes the zone state from the page host: the wrapper and everything in
-// it, the zone classes, and the host's inline overflow.
-export function cleanupZoneDom() {
+// Removes the part state from the page host: the wrapper and everything in
+// it, the part classes, and the host's inline overflow.
+export function cleanupPartDom() {
   const host = pageHost();
   if (!host) return;
   host.querySelectorAll('.part-zoom-wrap').forEach((wrap) => wrap.remove());
-  host.classList.remove(...ZONE_CLASSES);
+  host.classList.remove(...PART_CLASSES);
   host.style.overflow = '';
 }
 
-// Whether the page host still shows zone state.
-export function hostHasZone() {
+// Whether the page host still shows part state.
+export function hostHasPart() {
   const host = pageHost();
-  return !!host.querySelector('.part-zoom-wrap') || ZONE_CLASSES.some((c) => host.classList.contains(c));
+  return !!host.querySelector('.part-zoom-wrap') || PART_CLASSES.some((c) => host.classList.contains(c));
 }
 
 // Puts canvas in the page host as the only, static view.
 export function mountView(canvas) {
   const host = pageHost();
-  cleanupZoneDom();
+  cleanupPartDom();
   host.replaceChildren();
   canvas.className = 'page-layer base';
   canvas.style.transform = '';
@@ -116,8 +116,8 @@ export async function showPage(num) {
   const token = ++showToken;
   const canvas = await renderView(page);
   if (!canvas || token !== showToken) return false;
-  zoneReplacedByShow = state.partZoom;
-  clearZone();
+  partReplacedByShow = state.partZoom;
+  clearPart();
   mountView(canvas);
   commitPage(page);
   prerenderNeighbors();
@@ -133,14 +133,14 @@ export async function showDocument(page, zoom) {
 }
 
 // Fits the current view to the stage again. Listeners of "layout-changed"
-// get the zone that was shown, so zone zoom can show it again.
+// get the part that was shown, so part zoom can show it again.
 export async function refit() {
   if (!state.pdfDoc) return;
-  const zone = state.partZoom;
+  const part = state.partZoom;
   invalidateRenders();
   await computeBaseScale();
-  // A zone asked for while the re-fit was drawing is the one to bring back.
-  if (await showPage(state.currentPage)) emit('layout-changed', { zone: zoneReplacedByShow ?? zone });
+  // A part asked for while the re-fit was drawing is the one to bring back.
+  if (await showPage(state.currentPage)) emit('layout-changed', { part: partReplacedByShow ?? part });
 }
 
 let resizeTimer = null;

@@ -13,9 +13,9 @@ export const pageKey = (num) => num;
 // Key of a composed two-page spread: "s" and its first page.
 export const spreadKey = (start) => `s${start}`;
 
-// Key of a zone-zoom section: page, zone ("top", "middle", "bottom") and the
+// Key of a part-zoom section: page, part ("top", "middle", "bottom") and the
 // section's scale with five decimals.
-export const zoneKey = (num, zone, scale) => `pz${num}-${zone}-${scale.toFixed(5)}`;
+export const partKey = (num, part, scale) => `pz${num}-${part}-${scale.toFixed(5)}`;
 
 export class RenderCache {
   // `release(canvas)` is told of every canvas the cache lets go of.

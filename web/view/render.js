@@ -13,14 +13,14 @@ export const PRERENDER_DELAY_MS = 60;
 // Gives a canvas's pixels back as soon as the render cache lets go of it,
 // rather than at some later garbage collection (a page's pixels are MiBs;
 // reading through a book would otherwise pile them up). A canvas still on
-// screen, or kept by zone zoom to come back to, keeps them.
+// screen, or kept by part zoom to come back to, keeps them.
 export function releaseCanvas(canvas) {
   if (canvas.isConnected || canvas === state.partZoomBaseCanvas) return;
   canvas.width = 0;
   canvas.height = 0;
 }
 
-// The rendered canvases, shared by the page view, turns and zone zoom.
+// The rendered canvases, shared by the page view, turns and part zoom.
 export const renderCache = new RenderCache(CACHE_LIMIT, releaseCanvas);
 
 // Starts a new render generation: renders begun under an older one come

@@ -3,17 +3,22 @@
 // Turns never overlap: while one runs, the latest further request is held
 // and carried out when it ends.
 import { state } from '../core/state.js';
+import { store } from '../core/store.js';
 import { emit } from '../core/events.js';
 import { renderView, prerenderNeighbors } from './render.js';
 import { spreadActive, spreadStart } from './layout.js';
 import {
-  showIndicator, commitPage, clearZone, sizeHostTo, mountView, cleanupZoneDom, hostHasZone,
+  showIndicator, commitPage, clearPart, sizeHostTo, mountView, cleanupPartDom, hostHasPart,
 } from './page-view.js';
-import { turnStyle } from './turn-style.js';
 import { drawCurlFrame, curlRollWidth, curlPosition } from './curl.js';
 import { currentPaperColours } from './paper-draw.js';
 
 export const DEFAULT_TURN_MS = 300;
+
+// The turn style the settings hold: a paper curl, or a sideways slide.
+export function turnStyle() {
+  return store.setting('turnStyle') === 'curl' ? 'curl' : 'slide';
+}
 // Slack after the slide's transitions before the completion timer ends it.
 const SLIDE_SETTLE_MS = 20;
 // A curl whose animation frames stop coming (hidden window) still ends this
@@ -74,7 +79,7 @@ export async function turnPage(dir) {
   }
   try {
     const outgoing = pageHost().querySelector('canvas.page-layer.base');
-    clearZone();
+    clearPart();
     commitPage(target);
     if (turnStyle() === 'curl' && outgoing && outgoing !== canvas) {
       await animateCurl(dir, outgoing, canvas);
@@ -123,8 +128,8 @@ function slide(dir, outgoing, canvas) {
       outgoing?.remove();
       canvas.classList.remove(...SLIDE_CLASSES);
       canvas.classList.add('base');
-      // A turn begun in zone zoom leaves the zone's host state behind.
-      if (hostHasZone()) cleanupZoneDom();
+      // A turn begun in part zoom leaves the part's host state behind.
+      if (hostHasPart()) cleanupPartDom();
       // A direct show may have replaced the view meanwhile; size only our own.
       if (canvas.parentNode === host) sizeHostTo(canvas);
     } finally {

@@ -6,7 +6,7 @@ import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
 import * as host from '../core/host.js';
 import { monitorAnchorPhysical, monitorButtonLabel, pickSecondaryMonitor, toggleTarget, isSameMonitor } from './display-rules.js';
-import { delay } from './delay.js';
+import { delay } from '../core/delay.js';
 
 // Pause after leaving the maximised state before the window is moved.
 export const UNMAXIMIZE_SETTLE_MS = 80;

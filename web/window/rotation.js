@@ -5,9 +5,9 @@ import { state } from '../core/state.js';
 import { t } from '../core/i18n.js';
 import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
-import { clearZone, refit } from '../view/page-view.js';
+import { clearPart, refit } from '../view/page-view.js';
 import { setFullscreen } from './fullscreen.js';
-import { delay } from './delay.js';
+import { delay } from '../core/delay.js';
 
 // Rotation steps of R and btnRotate.
 export const ROTATION_CYCLE = { 0: 90, 90: 270, 270: 0 };
@@ -34,13 +34,13 @@ function rotationToast(deg) {
   });
 }
 
-// Turns the interface to 0, 90 or 270 degrees: ends zone zoom, goes
+// Turns the interface to 0, 90 or 270 degrees: ends part zoom, goes
 // fullscreen when turned (leaves it upright), and fits the view again.
 export async function setRotation(deg) {
   if (!Object.hasOwn(ROTATION_CYCLE, deg)) throw new Error(`not a rotation: ${deg}`);
-  // The fresh view shown below replaces the zone; the re-fit must not bring it back.
+  // The fresh view shown below replaces the part; the re-fit must not bring it back.
   const step = ++lastStep;
-  if (state.partZoom) clearZone();
+  if (state.partZoom) clearPart();
   state.rotation = deg;
   document.body.classList.toggle('rot90', deg === 90);
   document.body.classList.toggle('rot270', deg === 270);

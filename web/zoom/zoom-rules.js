@@ -1,28 +1,28 @@
-// Rules of zone zoom and the zoom level: when a zone request is refused,
-// which zone a request leads to, the size and scale of a zone's section,
+// Rules of part zoom and the zoom level: when a part request is refused,
+// which part a request leads to, the size and scale of a part's section,
 // and the zoom steps of the wheel. Pure functions over numbers.
+import { readerValues } from '../core/values.js';
 
-export const MIN_ZOOM = 0.5;
-export const MAX_ZOOM = 4;
+export const { min: MIN_ZOOM, max: MAX_ZOOM } = readerValues.zoom;
 export const WHEEL_STEP = 1.1;
 export const WHEEL_RENDER_DELAY_MS = 160;
 
-export const ZONES = ['top', 'middle', 'bottom'];
+export const PARTS = ['top', 'middle', 'bottom'];
 
-// Zone to the message key of its name and the key letter that toggles it.
+// Part to the message key of its name and the key letter that toggles it.
 export const PART_ZOOM_KEY = { top: 'partTop', middle: 'partMiddle', bottom: 'partBottom' };
 export const PART_ZOOM_LETTER = { top: 'U', middle: 'M', bottom: 'L' };
 
-// Why a zone request is refused, as a message key, or null when it may act.
-export function zoneRefusal({ rotation, spread }) {
+// Why a part request is refused, as a message key, or null when it may act.
+export function partRefusal({ rotation, spread }) {
   if (rotation !== 0) return 'partZoomLandscapeOnly';
   if (spread) return 'partZoomNoSpread';
   return null;
 }
 
-// The zone shown after a request for `requested` while `active` is shown:
-// the same zone again returns to the full page, another switches to it.
-export function nextZone(active, requested) {
+// The part shown after a request for `requested` while `active` is shown:
+// the same part again returns to the full page, another switches to it.
+export function nextPart(active, requested) {
   return active === requested ? null : requested;
 }
 
@@ -39,18 +39,18 @@ export function wheelZoom(zoom, deltaY) {
 // The zoom label's percentage.
 export const zoomPercent = (zoom) => Math.round(zoom * 100);
 
-// A zone's section of a page pageWidth x pageHeight units (at scale 1)
+// A part's section of a page pageWidth x pageHeight units (at scale 1)
 // shown in an area availWidth x availHeight CSS pixels: the section scale
 // (one third of the page as large as the area allows, whatever the zoom
 // level), the section's CSS size, and where its band starts, as a fraction
 // of the page's height.
-export function zoneSection({ pageWidth, pageHeight, availWidth, availHeight, zone }) {
+export function partSection({ pageWidth, pageHeight, availWidth, availHeight, part }) {
   const scale = Math.min(availWidth / pageWidth, (3 * availHeight) / pageHeight);
   const widthLimited = availWidth / pageWidth <= (3 * availHeight) / pageHeight;
   return {
     scale,
     width: widthLimited ? availWidth : pageWidth * scale,
     height: (pageHeight * scale) / 3,
-    top: ZONES.indexOf(zone) / 3,
+    top: PARTS.indexOf(part) / 3,
   };
 }

@@ -1,4 +1,4 @@
-// Zone zoom and the zoom level. Zone zoom shows one horizontal third of an
+// Part zoom and the zoom level. Part zoom shows one horizontal third of an
 // upright single page as large as the stage allows, rendered anew at its
 // own scale so it stays sharp (keys U, M, L and clicks on the page). The
 // zoom level multiplies the fitted scale of every view by 50 % to 400 %
@@ -11,23 +11,23 @@ import { showToast } from '../core/feedback.js';
 import { defineActions } from '../core/actions.js';
 import { spreadActive } from '../view/layout.js';
 import {
-  setZone, clearZone, setUserZoom, cleanupZoneDom, mountView, showPage, showIndicator,
+  setPart, clearPart, setUserZoom, cleanupPartDom, mountView, showPage, showIndicator,
 } from '../view/page-view.js';
 import { renderCache, invalidateRenders, makeCanvas, renderView } from '../view/render.js';
-import { zoneKey } from '../view/render-cache.js';
+import { partKey } from '../view/render-cache.js';
 import { pixelRatio, STAGE_MARGIN } from '../view/geometry.js';
 import {
-  ZONES, PART_ZOOM_KEY, PART_ZOOM_LETTER, WHEEL_RENDER_DELAY_MS,
-  zoneRefusal, nextZone, clampZoom, wheelZoom, zoneSection, zoomPercent,
+  PARTS, PART_ZOOM_KEY, PART_ZOOM_LETTER, WHEEL_RENDER_DELAY_MS,
+  partRefusal, nextPart, clampZoom, wheelZoom, partSection, zoomPercent,
 } from './zoom-rules.js';
 import { drawPage } from '../view/paper-draw.js';
 
 const pageHost = () => $('pageHost');
 
-// Zone views are numbered as they are asked for; only the latest may mount.
-let zoneToken = 0;
+// Part views are numbered as they are asked for; only the latest may mount.
+let partToken = 0;
 
-// ---- zone zoom
+// ---- part zoom
 
 // The area a section may fill: the stage less its margin, as for the fit.
 export function partStageSize() {
@@ -41,7 +41,7 @@ export function partStageSize() {
 // The canvas of one third of page num, as large as the stage allows, or
 // null when a re-scale or another document superseded it. Only the band of
 // the page that the section shows is rasterised.
-export async function renderPartSection(num, zone) {
+export async function renderPartSection(num, part) {
   const g = state.renderSeq;
   let canvas;
   let section;
@@ -49,8 +49,8 @@ export async function renderPartSection(num, zone) {
     const page = await state.pdfDoc.getPage(num);
     const { width, height } = page.getViewport({ scale: 1 });
     const area = partStageSize();
-    section = zoneSection({ pageWidth: width, pageHeight: height, availWidth: area.width, availHeight: area.height, zone });
-    const hit = renderCache.lookup(zoneKey(num, zone, section.scale), section.scale);
+    section = partSection({ pageWidth: width, pageHeight: height, availWidth: area.width, availHeight: area.height, part });
+    const hit = renderCache.lookup(partKey(num, part, section.scale), section.scale);
     if (hit) return hit;
     const d = pixelRatio(window);
     const viewport = page.getViewport({ scale: section.scale * d });
@@ -71,7 +71,7 @@ export async function renderPartSection(num, zone) {
     throw err;
   }
   if (state.renderSeq !== g) return null;
-  renderCache.store(zoneKey(num, zone, section.scale), canvas, section.scale);
+  renderCache.store(partKey(num, part, section.scale), canvas, section.scale);
   return canvas;
 }
 
@@ -80,7 +80,7 @@ export async function renderPartSection(num, zone) {
 export function mountPartZoom(canvas) {
   const host = pageHost();
   const area = partStageSize();
-  cleanupZoneDom();
+  cleanupPartDom();
   host.classList.add(`part-${state.partZoom}`);
   host.style.width = `${area.width}px`;
   host.style.height = `${area.height}px`;
@@ -95,16 +95,16 @@ export function mountPartZoom(canvas) {
   host.replaceChildren(wrap);
 }
 
-// Mounts the full view again: the canvas kept when the zone was entered,
+// Mounts the full view again: the canvas kept when the part was entered,
 // else the one in the host, else a fresh render of the current view.
 async function restoreFullView(token) {
   const kept = state.partZoomBaseCanvas;
-  clearZone();
-  cleanupZoneDom();
+  clearPart();
+  cleanupPartDom();
   let canvas = kept ?? pageHost().querySelector('canvas.page-layer.base');
   if (!canvas) {
     canvas = await renderView(state.currentPage);
-    if (!canvas || token !== zoneToken || state.partZoom) return;
+    if (!canvas || token !== partToken || state.partZoom) return;
   }
   mountView(canvas);
   canvas.style.position = '';
@@ -112,57 +112,57 @@ async function restoreFullView(token) {
   emit('view-shown', { page: state.currentPage });
 }
 
-// Brings the page host in line with the zone state: the active zone's
-// section, or the full view when no zone is active.
+// Brings the page host in line with the part state: the active part's
+// section, or the full view when no part is active.
 export async function applyPartZoomView() {
-  const token = ++zoneToken;
-  const zone = state.partZoom;
-  if (!zone) {
+  const token = ++partToken;
+  const part = state.partZoom;
+  if (!part) {
     await restoreFullView(token);
     return;
   }
   // Entered from the full view: keep its canvas for the way back. The
   // section stays on screen until the next one is ready.
   const full = pageHost().querySelector(':scope > canvas.page-layer.base');
-  if (full && !state.partZoomBaseCanvas) setZone(zone, full);
+  if (full && !state.partZoomBaseCanvas) setPart(part, full);
   const num = state.currentPage;
-  const canvas = await renderPartSection(num, zone);
-  if (!canvas || token !== zoneToken || state.partZoom !== zone || state.currentPage !== num || state.animating) return;
+  const canvas = await renderPartSection(num, part);
+  if (!canvas || token !== partToken || state.partZoom !== part || state.currentPage !== num || state.animating) return;
   mountPartZoom(canvas);
 }
 
-// The zone request of U, M, L and page clicks: shows that third of the
+// The part request of U, M, L and page clicks: shows that third of the
 // page, or the full page again when that third is already shown.
-export async function togglePartZoom(zone) {
-  if (!state.pdfDoc || state.animating || !ZONES.includes(zone)) return;
-  const refusal = zoneRefusal({ rotation: state.rotation, spread: spreadActive() });
+export async function togglePartZoom(part) {
+  if (!state.pdfDoc || state.animating || !PARTS.includes(part)) return;
+  const refusal = partRefusal({ rotation: state.rotation, spread: spreadActive() });
   if (refusal) {
     showToast(t(refusal));
     return;
   }
-  const next = nextZone(state.partZoom, zone);
-  setZone(next, state.partZoomBaseCanvas);
+  const next = nextPart(state.partZoom, part);
+  setPart(next, state.partZoomBaseCanvas);
   await applyPartZoomView();
-  if (next) showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[next]), key: PART_ZOOM_LETTER[next] }));
+  if (next) showToast(t('partZoomToast', { part: t(PART_ZOOM_KEY[next]), key: PART_ZOOM_LETTER[next] }));
   else showToast(t('restoredFullPage'));
 }
 
-// Ends zone zoom; `silent` leaves out the toast (Escape).
+// Ends part zoom; `silent` leaves out the toast (Escape).
 export async function clearPartZoom(silent) {
   if (!state.pdfDoc || state.partZoom == null || state.animating) return;
-  setZone(null, state.partZoomBaseCanvas);
+  setPart(null, state.partZoomBaseCanvas);
   await applyPartZoomView();
   if (!silent) showToast(t('restoredFullPage'));
 }
 
-// Shows `zone` again after the view was fitted anew, where zones are allowed.
-async function reapplyZone(zone) {
-  if (!state.pdfDoc || zoneRefusal({ rotation: state.rotation, spread: spreadActive() })) return;
-  setZone(zone, null);
+// Shows `part` again after the view was fitted anew, where parts are allowed.
+async function reapplyPart(part) {
+  if (!state.pdfDoc || partRefusal({ rotation: state.rotation, spread: spreadActive() })) return;
+  setPart(part, null);
   await applyPartZoomView();
 }
 
-// Whether a zone is shown.
+// Whether a part is shown.
 export function partZoomActive() {
   return state.partZoom != null;
 }
@@ -180,7 +180,7 @@ function cancelWheelRender() {
 export async function setZoom(z) {
   if (!state.pdfDoc || state.animating || !Number.isFinite(z)) return;
   cancelWheelRender();
-  clearZone();
+  clearPart();
   setUserZoom(clampZoom(z));
   invalidateRenders();
   await showPage(state.currentPage);
@@ -212,12 +212,12 @@ export function updateZoomLabel() {
 export function installZoom() {
   on('locale-changed', updateZoomLabel);
   on('zoom-changed', updateZoomLabel);
-  on('layout-changed', ({ zone }) => (zone ? reapplyZone(zone) : undefined));
+  on('layout-changed', ({ part }) => (part ? reapplyPart(part) : undefined));
   defineActions({
     setZoom: (z) => setZoom(z),
     resetZoom: () => setZoom(1),
     wheelZoom: (deltaY) => wheelZoomStep(deltaY),
-    togglePartZoom: (zone) => togglePartZoom(zone),
+    togglePartZoom: (part) => togglePartZoom(part),
     clearPartZoomSilently: () => clearPartZoom(true),
   });
 }

@@ -106,7 +106,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   auto* view = WEBKIT_WEB_VIEW(view_widget);
   // Paper from the window's first frame on, not a white window until the
   // page paints.
-  const PaperRgb& stage = paper_colours(host.paper).stage;
+  const PaperRgb& stage = paper_colours(host.paper).bg;
   const GdkRGBA paper{stage.r, stage.g, stage.b, 1.0};
   webkit_web_view_set_background_color(view, &paper);
 

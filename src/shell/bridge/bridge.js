@@ -1,6 +1,7 @@
 // Injected by the host at document start, top frame only, before any page
-// script runs. Defines the bridge object window.__DRIFTLEAF__; the page's
-// web/host.js is its only user.
+// script runs. Defines the bridge object window.__DRIFTLEAF__, whose only
+// user is the page's web/core/host.js, and window.__DRIFTLEAF_EMIT__, through
+// which the host delivers its events.
 (() => {
   'use strict';
   if (window !== window.top || Object.prototype.hasOwnProperty.call(window, '__DRIFTLEAF__')) return;

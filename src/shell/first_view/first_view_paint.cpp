@@ -13,11 +13,8 @@ namespace driftleaf::shell {
 namespace {
 
 // The page's shadow, as the style sheet gives it.
-struct ShadowPart {
-  double offset_y, blur, alpha;
-};
-constexpr ShadowPart kShadowParts[] = {{6, 24, 0.28}, {2, 6, 0.18}};
-constexpr double kShadowPad = 48;
+using values::kShadowPad;
+using values::kShadowParts;
 
 // The stage's radial gradient: an ellipse at the centre reaching the
 // corners, in the stage's proportions.
@@ -25,11 +22,9 @@ void paint_paper(cairo_t* cr, int width, int height, const PaperColours& colours
   const double rx = width / 2.0 * std::sqrt(2.0);
   const double ry = height / 2.0 * std::sqrt(2.0);
   cairo_pattern_t* paper = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-  const PaperRgb& stage = colours.stage;
-  const PaperRgb& deep = colours.stage_deep;
-  cairo_pattern_add_color_stop_rgb(paper, 0, stage.r, stage.g, stage.b);
-  cairo_pattern_add_color_stop_rgb(paper, kPaperStop, stage.r, stage.g, stage.b);
-  cairo_pattern_add_color_stop_rgb(paper, 1, deep.r, deep.g, deep.b);
+  cairo_pattern_add_color_stop_rgb(paper, 0, colours.bg.r, colours.bg.g, colours.bg.b);
+  cairo_pattern_add_color_stop_rgb(paper, colours.stop, colours.bg.r, colours.bg.g, colours.bg.b);
+  cairo_pattern_add_color_stop_rgb(paper, 1, colours.bg_deep.r, colours.bg_deep.g, colours.bg_deep.b);
   cairo_matrix_t to_unit;
   cairo_matrix_init_scale(&to_unit, 1 / std::max(rx, 1.0), 1 / std::max(ry, 1.0));
   cairo_matrix_translate(&to_unit, -width / 2.0, -height / 2.0);
@@ -128,8 +123,8 @@ void to_page_colours(cairo_surface_t* surface, const StageRect& rect, int scale,
   for (int i = 0; i < 256; ++i) {
     const double t = linear(i / 255.0);
     const auto mix = [t](double ink, double page) { return static_cast<uint32_t>((ink + t * (page - ink)) * 255 + 0.5); };
-    table[i] = (mix(colours.ink.r, colours.page.r) << 16) | (mix(colours.ink.g, colours.page.g) << 8) |
-               mix(colours.ink.b, colours.page.b);
+    table[i] = (mix(colours.page_ink.r, colours.page.r) << 16) | (mix(colours.page_ink.g, colours.page.g) << 8) |
+               mix(colours.page_ink.b, colours.page.b);
   }
   for (int y = y0; y < y1; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
@@ -145,7 +140,7 @@ void to_page_colours(cairo_surface_t* surface, const StageRect& rect, int scale,
 
 }  // namespace
 
-cairo_surface_t* paint_first_view(PopplerPage* page, const FirstViewPaint& paint) {
+cairo_surface_t* paint_stage(const StageRect& rect, const FirstViewPaint& paint) {
   const int scale = std::max(1, paint.scale);
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, paint.stage_width * scale, paint.stage_height * scale);
@@ -154,26 +149,29 @@ cairo_surface_t* paint_first_view(PopplerPage* page, const FirstViewPaint& paint
     return nullptr;
   }
   cairo_surface_set_device_scale(surface, scale, scale);
-  double pw = 0, ph = 0;
-  poppler_page_get_size(page, &pw, &ph);
-  const StageRect rect = first_view_rect(pw, ph, paint.stage_width, paint.stage_height, paint.zoom);
-
   const PaperColours& colours = paper_colours(paint.paper);
   cairo_t* cr = cairo_create(surface);
   paint_paper(cr, paint.stage_width, paint.stage_height, colours);
   paint_shadow(cr, rect, scale, colours.shadow);
-  // The page's canvas: white under the page, drawn at its fitted scale.
-  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-  cairo_clip(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_translate(cr, rect.x, rect.y);
-  cairo_scale(cr, rect.scale, rect.scale);
-  poppler_page_render(page, cr);
   cairo_destroy(cr);
-  if (paint.paper != Paper::kDay) to_page_colours(surface, rect, scale, colours);
   cairo_surface_flush(surface);
   return surface;
+}
+
+void place_page(cairo_surface_t* stage, cairo_surface_t* page_picture, const StageRect& rect, const FirstViewPaint& paint) {
+  // The page's canvas, drawn at its fitted scale by the helper: its pixels
+  // go on the stage's pixels as they are.
+  cairo_surface_set_device_scale(page_picture, std::max(1, paint.scale), std::max(1, paint.scale));
+  cairo_t* cr = cairo_create(stage);
+  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, page_picture, rect.x, rect.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  // The helper draws black on white; another paper's page colours are put in here.
+  if (paint.paper != Paper::kDay) to_page_colours(stage, rect, std::max(1, paint.scale), paper_colours(paint.paper));
+  cairo_surface_flush(stage);
 }
 
 }  // namespace driftleaf::shell

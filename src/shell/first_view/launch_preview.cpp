@@ -1,16 +1,21 @@
 #include "shell/first_view/launch_preview.h"
 
 #include <malloc.h>
-#include <poppler.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "lib/data_path.h"
 #include "lib/first_view_plan.h"
+#include "lib/first_view_wire.h"
+#include "lib/pdf_file.h"
 #include "shell/first_view/first_view_paint.h"
 #include "shell/first_view/paper.h"
+#include "shell/first_view/helper_launch.h"
 
 namespace driftleaf::shell {
 
@@ -19,74 +24,137 @@ namespace {
 // Without word from the page (it failed to start, or a test drives it by
 // hand), the native view goes after this long, leaving the page's own.
 constexpr unsigned kPreviewLimitSeconds = 20;
+// The helper answers each question within this, or it is ended and draws
+// nothing more: a picture later than that is of no use.
+constexpr unsigned kAnswerLimitMs = 5000;
 
 struct Preview {
+  HostContext* host = nullptr;
   GtkWidget* area = nullptr;           // the drawing area while it lives (weak)
-  PopplerPage* page = nullptr;         // owned
+  GSubprocess* helper = nullptr;       // owned
+  int requests = -1;                   // owned: the helper's input
+  GCancellable* cancel = g_cancellable_new();
   double zoom = 1;
   Paper paper = Paper::kDay;
+  FirstViewHello hello;                // the page's size, once it has come
   cairo_surface_t* picture = nullptr;  // owned: the stage as last painted
   FirstViewPaint painted;              // what `picture` shows
   bool painting = false;
+  guint deadline = 0;                  // while waiting for the helper
+  // The picture on its way.
+  PictureRequest request;
+  PictureHeader header;
+  FirstViewPaint want;
+  StageRect rect;
+  cairo_surface_t* incoming = nullptr;  // owned: the page's pixels
+  bool page_ready = false;              // all of them have come
+  cairo_surface_t* stage = nullptr;     // owned: the stage it goes on
+
+  // Ends the helper (and every read from it) for good.
+  void stop() {
+    g_cancellable_cancel(cancel);
+    if (helper) g_subprocess_force_exit(helper);
+  }
 
   ~Preview() {
+    if (deadline) g_source_remove(deadline);
+    stop();
+    if (helper) g_object_unref(helper);
+    if (requests >= 0) close(requests);
+    g_object_unref(cancel);
+    if (incoming) cairo_surface_destroy(incoming);
+    if (stage) cairo_surface_destroy(stage);
     if (picture) cairo_surface_destroy(picture);
-    if (page) g_object_unref(page);
-    // The engine's many small allocations are gone for good: give the
-    // memory back rather than keep it for the rest of the session.
+    // The pictures' memory is gone for good: give it back rather than keep
+    // it for the rest of the session.
     malloc_trim(0);
   }
 };
 using PreviewPtr = std::shared_ptr<Preview>;
 
+// What an asynchronous step holds on to until its callback.
+PreviewPtr* hold(const PreviewPtr& preview) { return new PreviewPtr(preview); }
+
 void free_preview_ptr(gpointer data) { delete static_cast<PreviewPtr*>(data); }
 
-// ---- opening (worker thread)
-
-struct OpenResult {
-  PopplerPage* page = nullptr;
-  double zoom = 1;
-};
-
-void open_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
-  const auto* path = static_cast<const std::string*>(task_data);
-  struct stat st {};
-  if (stat(path->c_str(), &st) != 0) {
-    g_task_return_pointer(task, nullptr, nullptr);
-    return;
-  }
-  g_autofree char* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
-  // Freed with the page, which holds the document.
-  std::unique_ptr<PopplerDocument, decltype(&g_object_unref)> doc(
-      uri ? poppler_document_new_from_file(uri, nullptr, nullptr) : nullptr, g_object_unref);
-  const int pages = doc ? poppler_document_get_n_pages(doc.get()) : 0;
-  const auto view = pages > 0 ? first_view_for(read_data_text(), document_key(*path, st.st_size), pages) : std::nullopt;
-  PopplerPage* page = view ? poppler_document_get_page(doc.get(), view->page - 1) : nullptr;
-  if (!page) {
-    g_task_return_pointer(task, nullptr, nullptr);
-    return;
-  }
-  g_task_return_pointer(task, new OpenResult{page, view->zoom}, nullptr);
+gboolean on_deadline(gpointer data) {
+  auto* preview = static_cast<Preview*>(data);
+  preview->deadline = 0;
+  preview->stop();
+  return G_SOURCE_REMOVE;
 }
 
-// ---- painting (worker thread)
+void await_answer(Preview& preview) {
+  if (!preview.deadline) preview.deadline = g_timeout_add(kAnswerLimitMs, on_deadline, &preview);
+}
 
-struct PaintJob {
-  PopplerPage* page;  // a reference of its own
-  FirstViewPaint paint;
-  ~PaintJob() { g_object_unref(page); }
+void answered(Preview& preview) {
+  if (preview.deadline) g_source_remove(preview.deadline);
+  preview.deadline = 0;
+}
+
+GInputStream* from_helper(const Preview& preview) { return g_subprocess_get_stdout_pipe(preview.helper); }
+
+// True when the helper's answer of `expected` bytes came whole.
+bool came_whole(GObject* stream, GAsyncResult* result, gsize expected) {
+  gsize got = 0;
+  g_autoptr(GError) error = nullptr;  // a helper that fails or is ended draws nothing more: nothing to say
+  return g_input_stream_read_all_finish(G_INPUT_STREAM(stream), result, &got, &error) && got == expected;
+}
+
+// ---- starting the helper (worker thread)
+
+struct Started {
+  GSubprocess* helper = nullptr;  // owned
+  int requests = -1;              // owned
+  double zoom = 1;
+  ~Started() {
+    if (helper) g_object_unref(helper);
+    if (requests >= 0) close(requests);
+  }
 };
 
-void paint_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
-  const auto* job = static_cast<const PaintJob*>(task_data);
-  g_task_return_pointer(task, paint_first_view(job->page, job->paint),
-                        reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
+void start_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
+  const auto* path = static_cast<const std::string*>(task_data);
+  // The same checks as every read for the page: a regular file holding the
+  // PDF header, opened without following a FIFO into a hang.
+  auto file = PdfFile::open(*path);
+  if (failure_of(file)) {
+    g_task_return_pointer(task, nullptr, nullptr);
+    return;
+  }
+  auto& pdf = std::get<PdfFile>(file);
+  // The helper learns the page count; a stored page past it is page 1 there.
+  const auto view = first_view_for(read_data_text(), document_key(*path, pdf.size()), std::numeric_limits<int>::max());
+  int requests = -1;
+  GSubprocess* helper = view ? start_first_view_helper(pdf.release(), view->page, &requests) : nullptr;
+  if (!helper) {
+    g_task_return_pointer(task, nullptr, nullptr);
+    return;
+  }
+  g_task_return_pointer(task, new Started{helper, requests, view->zoom}, nullptr);
+}
+
+// ---- painting: the stage on a worker thread while the helper draws the page
+
+struct StageJob {
+  StageRect rect;
+  FirstViewPaint paint;
+};
+
+void stage_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
+  const auto* job = static_cast<const StageJob*>(task_data);
+  g_task_return_pointer(task, paint_stage(job->rect, job->paint), reinterpret_cast<GDestroyNotify>(cairo_surface_destroy));
 }
 
 FirstViewPaint wanted_paint(const Preview& preview) {
+  // A new area covers its overlay: asking for the overlay's size before the
+  // area is laid out saves the helper a frame.
+  GtkWidget* sized = preview.area;
+  if (gtk_widget_get_allocated_width(sized) < 2 && gtk_widget_get_parent(sized)) sized = gtk_widget_get_parent(sized);
   FirstViewPaint paint;
-  paint.stage_width = gtk_widget_get_allocated_width(preview.area);
-  paint.stage_height = gtk_widget_get_allocated_height(preview.area);
+  paint.stage_width = gtk_widget_get_allocated_width(sized);
+  paint.stage_height = gtk_widget_get_allocated_height(sized);
   paint.scale = gtk_widget_get_scale_factor(preview.area);
   paint.zoom = preview.zoom;
   paint.paper = preview.paper;
@@ -99,35 +167,102 @@ bool same_paint(const FirstViewPaint& a, const FirstViewPaint& b) {
 
 void paint_if_needed(const PreviewPtr& preview);
 
-void on_painted(GObject*, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
-  const PreviewPtr& preview = *holder;
+// Once both the stage and the page have come: the picture.
+void finish_if_ready(const PreviewPtr& preview) {
+  if (!preview->stage || !preview->page_ready) return;
+  cairo_surface_t* stage = std::exchange(preview->stage, nullptr);
+  place_page(stage, preview->incoming, preview->rect, preview->want);
+  cairo_surface_destroy(std::exchange(preview->incoming, nullptr));
+  preview->page_ready = false;
   preview->painting = false;
-  auto* job = static_cast<PaintJob*>(g_task_get_task_data(G_TASK(result)));
-  cairo_surface_t* picture = static_cast<cairo_surface_t*>(g_task_propagate_pointer(G_TASK(result), nullptr));
   if (!preview->area) {
-    if (picture) cairo_surface_destroy(picture);
+    cairo_surface_destroy(stage);
     return;  // the page's own view came first
   }
-  if (picture) {
-    if (preview->picture) cairo_surface_destroy(preview->picture);
-    preview->picture = picture;
-    preview->painted = job->paint;
-    gtk_widget_queue_draw(preview->area);
-  }
+  if (preview->picture) cairo_surface_destroy(preview->picture);
+  preview->picture = stage;
+  preview->painted = preview->want;
+  gtk_widget_queue_draw(preview->area);
   paint_if_needed(preview);  // the window may have changed size meanwhile
 }
 
+void on_stage(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
+  auto* stage = static_cast<cairo_surface_t*>(g_task_propagate_pointer(G_TASK(result), nullptr));
+  if (!stage) {
+    (*holder)->stop();  // no memory for a picture: none is drawn
+    return;
+  }
+  (*holder)->stage = stage;
+  finish_if_ready(*holder);
+}
+
+void on_pixels(GObject* stream, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
+  Preview& preview = **holder;
+  answered(preview);
+  if (!came_whole(stream, result, static_cast<gsize>(preview.header.stride) * preview.header.height)) {
+    preview.stop();
+    return;
+  }
+  cairo_surface_mark_dirty(preview.incoming);
+  preview.page_ready = true;
+  finish_if_ready(*holder);
+}
+
+void on_header(GObject* stream, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
+  Preview& preview = **holder;
+  // A header that is not exactly what was asked for ends the helper: its
+  // pixels are never read.
+  if (!came_whole(stream, result, sizeof preview.header) || !picture_answers(preview.header, preview.request)) {
+    answered(preview);
+    preview.stop();
+    return;
+  }
+  if (preview.incoming) cairo_surface_destroy(preview.incoming);
+  preview.incoming = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(preview.header.width),
+                                                static_cast<int>(preview.header.height));
+  if (cairo_surface_status(preview.incoming) != CAIRO_STATUS_SUCCESS ||
+      cairo_image_surface_get_stride(preview.incoming) != static_cast<int>(preview.header.stride)) {
+    answered(preview);
+    preview.stop();
+    return;
+  }
+  g_input_stream_read_all_async(G_INPUT_STREAM(stream), cairo_image_surface_get_data(preview.incoming),
+                                static_cast<gsize>(preview.header.stride) * preview.header.height, G_PRIORITY_DEFAULT,
+                                preview.cancel, on_pixels, holder.release());
+}
+
 void paint_if_needed(const PreviewPtr& preview) {
-  if (!preview->area || preview->painting) return;
+  if (!preview->area || preview->painting || g_cancellable_is_cancelled(preview->cancel)) return;
   const FirstViewPaint want = wanted_paint(*preview);
   if (want.stage_width < 2 || want.stage_height < 2) return;  // not laid out yet
   if (preview->picture && same_paint(want, preview->painted)) return;
+  const int scale = std::max(1, want.scale);
+  const StageRect rect = first_view_rect(preview->hello.page_width, preview->hello.page_height, want.stage_width,
+                                         want.stage_height, want.zoom);
+  PictureRequest request;
+  request.width = static_cast<std::uint32_t>(rect.width * scale);
+  request.height = static_cast<std::uint32_t>(rect.height * scale);
+  request.scale = rect.scale * scale;
+  if (!request_is_sound(request)) return;
+  // One request out at a time, far smaller than the socket's buffer: it
+  // goes at once, never waiting.
+  if (send(preview->requests, &request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) != sizeof request) {
+    preview->stop();  // the helper has gone
+    return;
+  }
   preview->painting = true;
-  GTask* task = g_task_new(nullptr, nullptr, on_painted, new PreviewPtr(preview));
-  g_task_set_task_data(task, new PaintJob{static_cast<PopplerPage*>(g_object_ref(preview->page)), want},
-                       [](gpointer job) { delete static_cast<PaintJob*>(job); });
-  g_task_run_in_thread(task, paint_in_thread);
+  preview->want = want;
+  preview->rect = rect;
+  preview->request = request;
+  g_input_stream_read_all_async(from_helper(*preview), &preview->header, sizeof preview->header, G_PRIORITY_DEFAULT,
+                                preview->cancel, on_header, hold(preview));
+  await_answer(*preview);
+  GTask* task = g_task_new(nullptr, nullptr, on_stage, hold(preview));
+  g_task_set_task_data(task, new StageJob{rect, want}, [](gpointer job) { delete static_cast<StageJob*>(job); });
+  g_task_run_in_thread(task, stage_in_thread);
   g_object_unref(task);
 }
 
@@ -148,28 +283,32 @@ gboolean on_draw(GtkWidget* area, cairo_t* cr, gpointer) {
 
 void on_size_allocate(GtkWidget* area, GdkRectangle*, gpointer) { paint_if_needed(preview_of(area)); }
 
+// The view has gone: so has the helper.
+void on_area_destroy(GtkWidget* area, gpointer) { preview_of(area)->stop(); }
+
 gboolean on_time_limit(gpointer data) {
   end_launch_preview(*static_cast<HostContext*>(data));
   return G_SOURCE_REMOVE;
 }
 
-void on_opened(GObject*, GAsyncResult* result, gpointer data) {
-  auto& host = *static_cast<HostContext*>(data);
-  std::unique_ptr<OpenResult> opened(static_cast<OpenResult*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
-  if (!opened) return;  // poppler cannot show it, or the reader would not show one fitted page
-  auto preview = std::make_shared<Preview>();
-  preview->page = opened->page;
-  preview->zoom = opened->zoom;
-  preview->paper = host.paper;
+void on_hello(GObject* stream, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
+  const PreviewPtr& preview = *holder;
+  answered(*preview);
+  // Not drawable (unreadable, or it may show what the page will not), or no
+  // answer that makes sense: no native view; the helper ends with `preview`.
+  if (!came_whole(stream, result, sizeof preview->hello) || !hello_is_sound(preview->hello)) return;
+  HostContext& host = *preview->host;
   GtkWidget* overlay = host.window ? gtk_bin_get_child(GTK_BIN(host.window)) : nullptr;
   if (!overlay || !GTK_IS_OVERLAY(overlay) || host.launch_preview_done) return;
 
   GtkWidget* area = gtk_drawing_area_new();
   preview->area = area;
   g_object_add_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&preview->area));
-  g_object_set_data_full(G_OBJECT(area), "driftleaf-preview", new PreviewPtr(preview), free_preview_ptr);
+  g_object_set_data_full(G_OBJECT(area), "driftleaf-preview", hold(preview), free_preview_ptr);
   g_signal_connect(area, "draw", G_CALLBACK(on_draw), nullptr);
   g_signal_connect(area, "size-allocate", G_CALLBACK(on_size_allocate), nullptr);
+  g_signal_connect(area, "destroy", G_CALLBACK(on_area_destroy), nullptr);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), area);
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), area, TRUE);
   gtk_widget_show(area);
@@ -177,6 +316,21 @@ void on_opened(GObject*, GAsyncResult* result, gpointer data) {
   g_object_add_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&host.launch_preview));
   g_timeout_add_seconds(kPreviewLimitSeconds, on_time_limit, &host);
   paint_if_needed(preview);
+}
+
+void on_started(GObject*, GAsyncResult* result, gpointer data) {
+  auto& host = *static_cast<HostContext*>(data);
+  std::unique_ptr<Started> started(static_cast<Started*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
+  if (!started || host.launch_preview_done) return;  // no helper, or the page came first
+  auto preview = std::make_shared<Preview>();
+  preview->host = &host;
+  preview->helper = std::exchange(started->helper, nullptr);
+  preview->requests = std::exchange(started->requests, -1);
+  preview->zoom = started->zoom;
+  preview->paper = host.paper;
+  g_input_stream_read_all_async(from_helper(*preview), &preview->hello, sizeof preview->hello, G_PRIORITY_DEFAULT,
+                                preview->cancel, on_hello, hold(preview));
+  await_answer(*preview);
 }
 
 }  // namespace
@@ -188,9 +342,9 @@ GtkWidget* stage_with_preview_layer(GtkWidget* web_view) {
 }
 
 void start_launch_preview(HostContext& host, const std::string& path) {
-  GTask* task = g_task_new(nullptr, nullptr, on_opened, &host);
+  GTask* task = g_task_new(nullptr, nullptr, on_started, &host);
   g_task_set_task_data(task, new std::string(path), [](gpointer p) { delete static_cast<std::string*>(p); });
-  g_task_run_in_thread(task, open_in_thread);
+  g_task_run_in_thread(task, start_in_thread);
   g_object_unref(task);
 }
 

@@ -2,6 +2,8 @@
 // start-up until the reader page paints its own: the page the reader resumes
 // at, fitted as the page fits it, on the same paper. The web engine needs
 // longer to show anything than a native reader needs to show the document.
+// The page itself is drawn by a helper in a sandbox (helper_launch.h): the
+// host parses no PDF.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -16,8 +18,10 @@ namespace driftleaf::shell {
 // what goes into the window.
 GtkWidget* stage_with_preview_layer(GtkWidget* web_view);
 
-// Starts drawing `path`'s first view. Quietly does nothing when poppler
-// cannot open the file or the reader would show no single fitted page.
+// Starts drawing `path`'s first view in the sandboxed helper. Quietly does
+// nothing when the helper cannot run (no bubblewrap), cannot open the file,
+// finds the page may look otherwise than the reader page draws it, or the
+// reader would show no single fitted page. Never waits on the main thread.
 void start_launch_preview(HostContext& host, const std::string& path);
 
 // The page shows its own view: the native one goes.

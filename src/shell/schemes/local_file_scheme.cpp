@@ -6,7 +6,7 @@
 
 #include "lib/error_texts.h"
 #include "lib/pdf_file.h"
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 #include "shell/schemes/scheme_response.h"
 
 namespace driftleaf::shell {

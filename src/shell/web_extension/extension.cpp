@@ -1,7 +1,8 @@
 // The host's extension in the web process. It gives the reader's own page, in
 // the main frame only, the two functions its bridge script builds on:
 //   __DRIFTLEAF_POST__(callJson) -> Promise of the host's JSON result
-//   __DRIFTLEAF_READ__(kind, argsJson) -> Promise<ArrayBuffer> of PDF bytes
+//   __DRIFTLEAF_READ__(argsJson[, target]) -> Promise of read_pdf_chunk's bytes
+//     (a new ArrayBuffer), or of the count read into the ArrayBuffer `target`
 // Frames, other pages and other worlds get nothing, so nothing else can reach
 // the host. The extension never opens a file itself: the host hands over open
 // descriptors.

@@ -1,6 +1,9 @@
 // What the extension's functions in one reader page need: the page to send
-// messages from, and the page's own Promise and ArrayBuffer, taken before any
-// script of the page ran (a script cannot put its own in their place).
+// messages from (gone with the page), and the page's own Promise (for every
+// answer) and ArrayBuffer (for a read into a buffer of its own), taken when
+// the window object is cleared, before any script of the page runs, so a
+// script cannot put its own in their place. A target buffer the page passes
+// to a read is its own, and is checked to be an ArrayBuffer.
 #pragma once
 
 #include <webkit2/webkit-web-extension.h>

@@ -19,8 +19,10 @@ namespace msg = bridge_messages;
 
 namespace {
 
-// One read on its way: owned by its task; the buffer stays referenced (and
-// out of the page's reach) until the read is done.
+// One read on its way: owned by its task; the buffer stays referenced until
+// the read is done. A buffer of our own is out of the page's reach until
+// then; the page's own target is not, and the page leaves it alone until
+// the read settles.
 struct ReadJob {
   std::unique_ptr<Settlement> settlement;
   JSCValue* buffer = nullptr;

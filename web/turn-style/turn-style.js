@@ -7,10 +7,7 @@ import { t } from '../core/i18n.js';
 import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
 import { defineActions } from '../core/actions.js';
-
-export function turnStyle() {
-  return store.setting('turnStyle') === 'curl' ? 'curl' : 'slide';
-}
+import { turnStyle } from '../view/turn.js';
 
 export function applyTurnStyleLabel() {
   const btn = $('btnTurnStyle');

@@ -1,4 +1,5 @@
-// Deciding whether a path names a PDF the host may read.
+// Whether a path names a PDF the host may read: a regular file with a ".pdf"
+// name or the "%PDF-" signature.
 #pragma once
 
 #include <string>
@@ -10,6 +11,6 @@ bool names_regular_file(const std::string& path);
 
 // True when `path` names an existing regular file (links followed) whose
 // extension is "pdf" in any letter case, or whose first five bytes are "%PDF-".
-bool passes_pdf_test(const std::string& path);
+bool looks_like_pdf(const std::string& path);
 
 }  // namespace driftleaf

@@ -1,4 +1,4 @@
-#include "lib/pdf_test.h"
+#include "lib/pdf_signature.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,7 +48,7 @@ bool names_regular_file(const std::string& path) {
          S_ISREG(st.st_mode);
 }
 
-bool passes_pdf_test(const std::string& path) {
+bool looks_like_pdf(const std::string& path) {
   if (!names_regular_file(path)) return false;
   return has_pdf_extension(path) || starts_with_pdf_magic(path);
 }
