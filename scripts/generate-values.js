@@ -52,6 +52,12 @@ function checkShape(v) {
   if (!papers.includes(v.defaultPaper)) throw new Error(`default paper ${v.defaultPaper} is not in the papers table`);
   for (const name of papers) {
     if (!/^[a-z][a-zA-Z0-9]*$/.test(name)) throw new Error(`paper name ${name} is not a plain word`);
+    const p = v.papers[name];
+    [p.bg, p.bgDeep, p.page, p.pageInk, ...(p.roll ?? [])].forEach(hexRgb);
+    if (p.roll?.length !== 4) throw new Error(`paper ${name} needs four roll colours`);
+    if (p.shadow !== undefined && !(Array.isArray(p.shadow) && p.shadow.length === 3)) {
+      throw new Error(`paper ${name}: shadow is not [r, g, b]`);
+    }
   }
   if (!(v.zoom.min > 0 && v.zoom.min < v.zoom.max)) throw new Error('zoom limits out of order');
   if (v.sizes.readPieceBytes > v.sizes.hostReadMaxBytes) throw new Error('the page reads pieces larger than the host serves');
@@ -60,7 +66,8 @@ function checkShape(v) {
 export function cppHeader(v) {
   checkShape(v);
   const papers = Object.entries(v.papers).map(([name, p]) =>
-    `    {"${name}", ${cppRgb(hexRgb(p.bg))}, ${cppRgb(hexRgb(p.bgDeep))}, ${num(p.stop)}},`);
+    `    {"${name}", ${cppRgb(hexRgb(p.bg))}, ${cppRgb(hexRgb(p.bgDeep))}, ${num(p.stop)},\n`
+    + `     ${cppRgb(hexRgb(p.page))}, ${cppRgb(hexRgb(p.pageInk))}, ${cppRgb(p.shadow ?? v.pageShadow.rgb)}},`);
   const parts = v.pageShadow.parts.map((s) => `    {${num(s.offsetY)}, ${num(s.blur)}, ${num(s.alpha)}},`);
   return `// ${SOURCE_NOTE.replace(/\n/g, '\n// ')}
 #pragma once
@@ -93,11 +100,13 @@ ${parts.join('\n')}
 inline constexpr double kShadowPad = ${num(v.pageShadow.pad)};
 
 // The papers by name: the stage is a radial gradient from bg (up to stop of
-// the way out) to bg_deep.
+// the way out) to bg_deep; the page is put into page (its white) and page_ink
+// (its black) by lightness, and its shadow has the paper's shadow colour.
 struct Paper {
   std::string_view name;
   Rgb bg, bg_deep;
   double stop;
+  Rgb page, page_ink, shadow;
 };
 inline constexpr Paper kPapers[] = {
 ${papers.join('\n')}

@@ -16,6 +16,8 @@ import { installPanels } from './panels/panels.js';
 import { installRecents, renderRecents } from './recents/recents.js';
 import { installLanguageSelect, setupLangSelects } from './language/select.js';
 import { installLanguageRequest } from './language/request.js';
+import { installPassword } from './password/password.js';
+import { installPaper, applyPaper } from './paper/paper.js';
 import { installInput, actOnEarlyInput } from './input/input.js';
 import { listenForSandboxNotice } from './notices/sandbox-notice.js';
 import { installFind } from './find/find.js';
@@ -43,6 +45,8 @@ const INSTALLS = [
   installFind,
   installLinks,
   installText,
+  installPassword,
+  installPaper,
   installInput,
 ];
 
@@ -52,6 +56,7 @@ const INSTALLS = [
 // label that code writes follows.
 const START_STEPS = [
   { name: 'load store', run: () => store.init(), required: true },
+  { name: 'apply paper', run: applyPaper },
   { name: 'choose language', run: () => initI18n(store.setting('locale')), required: true },
   { name: 'sandbox notice', run: listenForSandboxNotice },
   { name: 'set up chrome', run: setupLangSelects },

@@ -67,6 +67,17 @@ std::string document_key(std::string_view path, unsigned long long size) {
   return name + "|" + std::to_string(size);
 }
 
+Paper paper_from(std::string_view data_text) {
+  const json data = json::parse(data_text, nullptr, false);
+  const json* settings = member(data, "settings");
+  const json* paper = settings ? member(*settings, "paper") : nullptr;
+  if (!paper || !paper->is_string()) return Paper::kDay;
+  const auto& name = paper->get_ref<const std::string&>();
+  if (name == "sepia") return Paper::kSepia;
+  if (name == "night") return Paper::kNight;
+  return Paper::kDay;
+}
+
 std::optional<FirstView> first_view_for(std::string_view data_text, const std::string& doc_key, int num_pages) {
   const json data = json::parse(data_text, nullptr, false);
   if (const json* settings = member(data, "settings"); settings && settings->is_object()) {

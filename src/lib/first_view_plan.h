@@ -15,6 +15,13 @@ namespace driftleaf {
 // and its size in bytes.
 std::string document_key(std::string_view path, unsigned long long size);
 
+// The paper the reader draws on, as its settings name it.
+enum class Paper { kDay, kSepia, kNight };
+
+// The stored paper setting in the data file's text: "sepia" or "night",
+// anything else (missing, damaged) is day, as the page reads it.
+Paper paper_from(std::string_view data_text);
+
 struct FirstView {
   int page = 1;       // 1-based
   double zoom = 1.0;  // over the fitted scale

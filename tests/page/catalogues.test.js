@@ -31,7 +31,7 @@ const ALL_KEYS = [
   'monitorPrimaryMissing', 'monitorMoveFailed', 'monitorDesktopOnly', 'monitorMovedByDesktop',
   'sandboxOff', 'sandboxUserNamespaces',
   'fileTooLarge', 'resumedPage', 'encryptedPdf', 'corruptPdf', 'pdfOnly', 'openFailed',
-  'dialogOpenPdf',
+  'dialogOpenPdf', 'passwordTitle', 'passwordPrompt', 'passwordLabel', 'passwordWrong', 'passwordOk', 'passwordCancel', 'paperDay', 'paperSepia', 'paperNight', 'hintRowPaper', 'btnBarMenuTitle',
   'langRequestTitle', 'langRequestDesc', 'langRequestPlaceholder', 'langRequestNotePlaceholder',
   'langRequestSubmit', 'langRequestHint', 'langRequestEmpty', 'langRequestSent',
   'langRequestCopyFailed', 'langRequestMailFailed', 'langRequestMailSubject',

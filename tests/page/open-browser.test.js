@@ -164,6 +164,43 @@ test('refused documents leave the current one on screen at its page', async () =
   }
 });
 
+test('a protected file asks for its password: a wrong one is refused, declining keeps the document at its page', async () => {
+  const r = await openReader(harness);
+  try {
+    await openBytes(r.page, 'book.pdf', book);
+    await r.page.evaluate(async () => (await import('./view/page-view.js')).showPage(4));
+    const before = await readerState(r.page);
+    await recordToasts(r.page);
+    const locked = readFileSync(join(dir, 'locked.pdf'));
+    const asking = () => r.page.waitForSelector('#passwordBox:not(.closed) #passwordInput:focus', { timeout: 20000 });
+
+    let open = openBytes(r.page, 'locked.pdf', locked);
+    await asking();
+    await r.page.keyboard.type('wrong');
+    await r.page.keyboard.press('Enter');
+    await r.page.waitForSelector('#passwordWrong:not([hidden])', { timeout: 20000 });
+    await r.page.keyboard.press('Escape');
+    await open;
+    const now = await readerState(r.page);
+    assert.deepEqual([now.docId, now.currentPage, now.canvas], [before.docId, 4, before.canvas]);
+    assert.deepEqual(await toasts(r.page), []);
+
+    open = openBytes(r.page, 'locked.pdf', locked);
+    await asking();
+    assert.equal(await r.page.isHidden('#passwordWrong'), true);
+    await r.page.keyboard.type('secret');
+    await r.page.click('#btnPasswordOk');
+    await open;
+    const opened = await readerState(r.page);
+    assert.equal(opened.docId, `locked.pdf|${locked.length}`);
+    assert.equal(await r.page.inputValue('#passwordInput'), '');
+    assert.ok(!(await r.page.evaluate(() => localStorage.getItem('tamsel:store') ?? '')).includes('secret'));
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
 test('a file over the size limit is refused before it is read', async () => {
   const r = await openReader(harness);
   try {

@@ -58,6 +58,8 @@ test('engine failures map to message keys', () => {
   const invalid = Object.assign(new Error('Invalid PDF structure.'), { name: 'InvalidPDFException' });
   assert.equal(engineFailureKey(invalid), 'corruptPdf');
   assert.equal(engineFailureKey(undefined), 'corruptPdf');
+  const declined = Object.assign(new Error('password declined'), { name: 'PasswordDeclined' });
+  assert.equal(engineFailureKey(declined), null);
   for (const [text, key] of [['not a pdf file', 'corruptPdf'], ['file not found', 'openFailed'], ['file not handed over', 'openFailed'],
     ['Permission denied (os error 13)', 'openFailed'], [new Error('bad file size: -1'), 'openFailed']]) {
     assert.equal(hostFailureKey(text), key, String(text));

@@ -177,7 +177,6 @@ export const BAD_PDFS = [
   { name: 'length-long.pdf', bytes: () => withLengths(goodPdf(), 999999), opens: true, pages: 6, note: 'every stream length past the end of the file' },
   { name: 'page-unreadable.pdf', bytes: () => unreadablePagePdf(2), opens: true, pages: 2, note: 'the page tree points its second page at a content stream' },
   { name: 'first-page-unreadable.pdf', bytes: () => unreadablePagePdf(1), toast: 'corruptPdf', note: 'the page tree points its first page at a content stream' },
-  { name: 'user-password.pdf', bytes: () => qpdfEncrypted(goodPdf(), 'secret'), toast: 'encryptedPdf', note: 'encrypted with a user password' },
   { name: 'owner-password.pdf', bytes: () => qpdfEncrypted(goodPdf(), ''), opens: true, pages: 6, note: 'encrypted with an owner password only' },
   { name: 'broken-images.pdf', bytes: brokenImagesPdf, opens: true, pages: 1, note: 'images that fail to decode' },
   { name: 'script.pdf', bytes: scriptPdf, opens: true, pages: 2, note: 'JavaScript in the open action, names, page and a link' },

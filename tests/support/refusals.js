@@ -10,7 +10,6 @@ import { readerValues } from '../../web/core/values.js';
 const CORRUPT = 'Cannot open: file is corrupt or not a valid PDF';
 
 export const REFUSALS = [
-  { name: 'locked.pdf', browser: 'Encrypted PDFs are not supported yet', hosted: 'Encrypted PDFs are not supported yet' },
   { name: 'damaged.pdf', bytes: damagedPdf(), browser: CORRUPT, hosted: CORRUPT },
   { name: 'empty.pdf', bytes: Buffer.alloc(0), browser: CORRUPT, hosted: CORRUPT },
   { name: 'notes.pdf', bytes: Buffer.from('just text, no PDF'), browser: CORRUPT, hosted: CORRUPT },
@@ -22,8 +21,9 @@ export const REFUSALS = [
   { name: 'huge.pdf', hosted: 'Cannot open: exceeds 512MB limit (current 512MB)' },
 ];
 
-// Writes every refusal's file into dir (the encrypted one made from
-// `plainPdf`, a path to a readable PDF); missing.pdf stays missing.
+// Writes every refusal's file into dir, and locked.pdf, `plainPdf` (a path
+// to a readable PDF) protected by the password "secret", which the reader
+// asks for rather than refuses; missing.pdf stays missing.
 export function writeRefusals(dir, plainPdf) {
   for (const r of REFUSALS) {
     if (r.bytes) writeFileSync(join(dir, r.name), r.bytes);

@@ -58,6 +58,20 @@ TEST(FirstViewPlan, KeysDocumentsAsThePageDoes) {
   }
 }
 
+TEST(FirstViewPlan, ReadsThePaperAsTheReaderDoes) {
+  const std::pair<const char*, Paper> cases[] = {
+      {"", Paper::kDay},
+      {"not json {", Paper::kDay},
+      {R"({"settings":{"paper":"night"}})", Paper::kNight},
+      {R"({"settings":{"paper":"sepia"}})", Paper::kSepia},
+      {R"({"settings":{"paper":"day"}})", Paper::kDay},
+      {R"({"settings":{"paper":"Night"}})", Paper::kDay},
+      {R"({"settings":{"paper":2}})", Paper::kDay},
+      {R"({"settings":"night"})", Paper::kDay},
+  };
+  for (const auto& [data, paper] : cases) EXPECT_EQ(paper_from(data), paper) << data;
+}
+
 TEST(FirstViewPlan, FitsThePageInsideTheMarginAndCentresIt) {
   struct Case {
     double pw, ph;

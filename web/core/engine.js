@@ -93,16 +93,47 @@ export function installEngine() {
   scheduleSpareWorker();
 }
 
+// What asks the reader for a document's password: ({name, retry}) ->
+// promise of the password, or null when the reader declines. Set by the
+// password dialog; without it, a protected document fails to load.
+let passwordPrompt = null;
+
+export function setPasswordPrompt(fn) {
+  passwordPrompt = fn;
+}
+
+// The reader declined to give a protected document's password.
+export class PasswordDeclined extends Error {
+  constructor() {
+    super('password declined');
+    this.name = 'PasswordDeclined';
+  }
+}
+
 // Loads bytes into a new engine document (the caller owns it and ends it
-// with releaseDocument).
-export async function loadEngineDocument(bytes) {
+// with releaseDocument). With `askPassword` (the document's name), a
+// protected document asks for its password, again after a wrong one; the
+// password goes to the engine and is kept nowhere here.
+export async function loadEngineDocument(bytes, { askPassword = null } = {}) {
   const [lib, worker] = await Promise.all([engine(), takeWorker()]);
   const task = lib.getDocument({ data: bytes, ...PDF_OPTIONS, worker });
+  let decline;
+  const declined = new Promise((_, reject) => { decline = reject; });
+  if (askPassword !== null && passwordPrompt) {
+    task.onPassword = (update, reason) => {
+      const retry = reason === lib.PasswordResponses.INCORRECT_PASSWORD;
+      Promise.resolve(passwordPrompt({ name: askPassword, retry })).then((password) => {
+        if (typeof password === 'string') update(password);
+        else decline(new PasswordDeclined());
+      }, decline);
+    };
+  }
   try {
-    const doc = await task.promise;
+    const doc = await Promise.race([task.promise, declined]);
     documentWorkers.set(doc, worker);
     return doc;
   } catch (err) {
+    task.promise.catch(() => {}); // ended by the destroy below
     await task.destroy().catch(() => {}); // the error below is what counts
     worker.destroy();
     throw err;

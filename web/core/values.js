@@ -38,7 +38,69 @@ export const readerValues = freeze({
     "day": {
       "bg": "#f4ecd8",
       "bgDeep": "#eadfc4",
-      "stop": 0.55
+      "stop": 0.55,
+      "bar": "rgba(250, 246, 236, 0.92)",
+      "panel": "rgba(250, 246, 236, 0.95)",
+      "field": "#fffdf6",
+      "ink": "#3f3a30",
+      "inkSoft": "#8a8171",
+      "accent": "#8c6f46",
+      "page": "#ffffff",
+      "pageInk": "#000000",
+      "roll": [
+        "#b3aa99",
+        "#fdfbf3",
+        "#f2ecdd",
+        "#a49b89"
+      ]
+    },
+    "sepia": {
+      "bg": "#eadcbd",
+      "bgDeep": "#dccaa2",
+      "stop": 0.55,
+      "bar": "rgba(245, 234, 210, 0.92)",
+      "panel": "rgba(245, 234, 210, 0.95)",
+      "field": "#fbf3e1",
+      "ink": "#4a3b28",
+      "inkSoft": "#8b7a60",
+      "accent": "#8c6a3c",
+      "page": "#f6ead0",
+      "pageInk": "#43341f",
+      "shadow": [
+        95,
+        65,
+        30
+      ],
+      "roll": [
+        "#a8977a",
+        "#f3e6c8",
+        "#e6d6b2",
+        "#9a896c"
+      ]
+    },
+    "night": {
+      "bg": "#22211f",
+      "bgDeep": "#171615",
+      "stop": 0.55,
+      "bar": "rgba(40, 38, 35, 0.94)",
+      "panel": "rgba(40, 38, 35, 0.96)",
+      "field": "#2c2a27",
+      "ink": "#ddd5c4",
+      "inkSoft": "#9d9584",
+      "accent": "#c8a46c",
+      "page": "#2b2926",
+      "pageInk": "#d8d0bf",
+      "shadow": [
+        0,
+        0,
+        0
+      ],
+      "roll": [
+        "#121110",
+        "#4a4640",
+        "#3b3833",
+        "#0f0e0d"
+      ]
     }
   },
   "sizes": {

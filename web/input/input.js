@@ -17,6 +17,7 @@ import {
 } from './geometry.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay, updateEdgeHints } from './hints.js';
 import { installInputGate, openInputGate, throughGate } from './input-gate.js';
+import { bindBarMenu } from './bar-menu.js';
 
 const docOpen = () => !!state.pdfDoc;
 
@@ -230,6 +231,7 @@ export function installInput() {
   document.addEventListener('mousemove', handlePointerMove);
   window.addEventListener('wheel', handleWheel, { passive: false });
   bindControls();
+  bindBarMenu();
   // A view shown while a field has the keys (a find turning to its match)
   // leaves them there.
   on('view-shown', () => {

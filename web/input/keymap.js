@@ -4,7 +4,7 @@
 // Nothing here touches the DOM.
 
 // Fields that take typed input and are shielded from the shortcuts.
-export const TEXT_FIELD_IDS = new Set(['jumpInput', 'findInput', 'langRequestInput', 'langRequestNote']);
+export const TEXT_FIELD_IDS = new Set(['jumpInput', 'findInput', 'langRequestInput', 'langRequestNote', 'passwordInput']);
 const LANG_FIELD_IDS = new Set(['langRequestInput', 'langRequestNote']);
 
 // Navigation keys, matched on the key value or the physical code.
@@ -58,6 +58,8 @@ export const SHORTCUT_ROWS = [
   // The jump and find fields handle their own Enter and Escape.
   { when: (e) => targetId(e) === 'jumpInput', action: null },
   { when: (e) => targetId(e) === 'findInput', action: null },
+  // The password dialog answers its own keys.
+  { when: (e) => targetId(e) === 'passwordInput', action: null },
   { when: ctrlKey('o', 'O'), action: 'pickAndOpen', cancel: true },
   { when: ctrlKey('g', 'G'), action: 'openJumpBox', cancel: true },
   { when: ctrlKey('f', 'F'), action: 'openFind', cancel: true },
@@ -75,6 +77,7 @@ export const SHORTCUT_ROWS = [
   { when: letter('u'), action: 'togglePartZoom', arg: 'top', cancel: true },
   { when: letter('m'), action: 'togglePartZoom', arg: 'middle', cancel: true },
   { when: letter('l'), action: 'togglePartZoom', arg: 'bottom', cancel: true },
+  { when: letter('n'), action: 'cyclePaper', cancel: true },
   {
     when: (e, ctx) => isSpace(e) && !e.ctrlKey && !e.altKey && !e.shiftKey && ctx.docOpen,
     action: 'toggleHintOverlay',
@@ -117,6 +120,7 @@ export function escapeStep(open) {
 export const CONTROL_BINDINGS = [
   { ids: ['btnOpen', 'btnStartOpen'], event: 'click', action: 'pickAndOpen' },
   { ids: ['btnTurnStyle'], event: 'click', action: 'toggleTurnStyle' },
+  { ids: ['btnPaper'], event: 'click', action: 'cyclePaper' },
   { ids: ['btnSpread'], event: 'click', action: 'toggleSpread' },
   { ids: ['btnRotate'], event: 'click', action: 'cycleRotation' },
   { ids: ['btnMonitor'], event: 'click', action: 'toggleMonitor' },

@@ -54,9 +54,12 @@ export function restoreView(saved, numPages) {
 // Whether opening shows where the reader was: a stored page beyond the first.
 export const shouldToastResume = (saved) => Number(saved?.page) > 1;
 
-// The message key for an engine that could not open the bytes.
-export const engineFailureKey = (err) =>
-  err?.name === 'PasswordException' ? 'encryptedPdf' : 'corruptPdf';
+// The message key for an engine that could not open the bytes; null when
+// the reader declined to give a password (nothing to say).
+export function engineFailureKey(err) {
+  if (err?.name === 'PasswordDeclined') return null;
+  return err?.name === 'PasswordException' ? 'encryptedPdf' : 'corruptPdf';
+}
 
 // The message key for a file the host would not read: one that holds no PDF
 // reads as a damaged document, whatever its name; anything else (a missing

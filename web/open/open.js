@@ -93,11 +93,14 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
   claim(ticket);
   let doc;
   try {
-    doc = await (parsed ?? loadEngineDocument(source instanceof Uint8Array ? source : new Uint8Array(source)));
+    doc = await (parsed ?? loadEngineDocument(
+      source instanceof Uint8Array ? source : new Uint8Array(source), { askPassword: name }));
     performance.mark('document-parsed', { detail: doc.numPages });
   } catch (err) {
     if (superseded(ticket)) return false;
     const key = engineFailureKey(err);
+    // Declining the password leaves the reader as it was before the open.
+    if (key === null) return false;
     if (key !== 'encryptedPdf') console.error('pdf load failed', err);
     showToast(t(key));
     return false;
@@ -301,7 +304,7 @@ export function takeLaunchPath() {
     if (typeof path !== 'string' || !path) return null;
     prepareEngine();
     const file = readPath(path);
-    const parsed = file.then(({ bytes }) => bytes).then((bytes) => bytes && loadEngineDocument(bytes));
+    const parsed = file.then(({ bytes }) => bytes).then((bytes) => bytes && loadEngineDocument(bytes, { askPassword: nameFromPath(path) }));
     file.catch(() => {});
     parsed.catch(() => {}); // reported by the open that takes it
     earlyRead = { path, file, parsed };

@@ -1,19 +1,15 @@
 // Paper-curl frames: the outgoing page rolls up from its right edge into a
 // cylinder that travels left. Pure drawing over a 2D context; no DOM access,
 // so it can be exercised with a recording context.
-import { readerValues } from '../core/values.js';
+import { PAPER_COLOURS } from '../core/paper-colours.js';
 
-const CAST_SHADOW_FROM = 'rgba(60,45,25,0.30)';
-const CAST_SHADOW_TO = 'rgba(60,45,25,0)';
 const BEND_SHADOW_FROM = 'rgba(0,0,0,0)';
 const BEND_SHADOW_TO = 'rgba(0,0,0,0.16)';
-const ROLL_STOPS = [
-  [0, '#b3aa99'],
-  [0.28, '#fdfbf3'],
-  [0.6, '#f2ecdd'],
-  [1, '#a49b89'],
-];
-const ROLL_EDGE = `rgba(${readerValues.pageShadow.rgb.join(',')},0.35)`;
+const ROLL_AT = [0, 0.28, 0.6, 1];
+
+const rgba = (rgb, alpha) => `rgba(${rgb.join(',')},${alpha})`;
+// The shadow the roll casts is a darker shade of the page shadow's colour.
+const castShade = (rgb) => rgb.map((v) => Math.round((v * 2) / 3));
 const ROLL_EDGE_WIDTH = 1.5;
 
 // Width of the roll for an overlay W device pixels wide.
@@ -39,7 +35,9 @@ function fillGradientBand(ctx, x0, x1, stops, left, width, H) {
 
 // Draws one frame of the curl at position t onto ctx (W x H device pixels),
 // taking the still-flat part of the page from img; R is the roll width.
-export function drawCurlFrame(ctx, img, W, H, t, R) {
+// `look` is the paper's: the four colours across the roll (the back of the
+// paper, lit like a cylinder) and the shadow's colour as [r, g, b].
+export function drawCurlFrame(ctx, img, W, H, t, R, look = PAPER_COLOURS.day) {
   ctx.clearRect(0, 0, W, H);
   const xc = W - t * (W + R);
 
@@ -47,7 +45,7 @@ export function drawCurlFrame(ctx, img, W, H, t, R) {
   if (xc + R < W) {
     const from = xc + R;
     fillGradientBand(ctx, from, from + 0.9 * R,
-      [[0, CAST_SHADOW_FROM], [1, CAST_SHADOW_TO]], from, 0.9 * R, H);
+      [[0, rgba(castShade(look.shadow), 0.3)], [1, rgba(castShade(look.shadow), 0)]], from, 0.9 * R, H);
   }
 
   // The part of the page not rolled up yet, then the shadow of its bend.
@@ -61,8 +59,8 @@ export function drawCurlFrame(ctx, img, W, H, t, R) {
 
   // The roll: the back of the paper, lit like a cylinder, with edge lines.
   if (xc + R > 0 && xc < W) {
-    fillGradientBand(ctx, xc, xc + R, ROLL_STOPS, xc, R, H);
-    ctx.fillStyle = ROLL_EDGE;
+    fillGradientBand(ctx, xc, xc + R, look.roll.map((colour, i) => [ROLL_AT[i], colour]), xc, R, H);
+    ctx.fillStyle = rgba(look.shadow, 0.35);
     ctx.fillRect(xc, 0, ROLL_EDGE_WIDTH, H);
     ctx.fillRect(xc + R - ROLL_EDGE_WIDTH, 0, ROLL_EDGE_WIDTH, H);
   }

@@ -6,6 +6,7 @@ import { state } from '../core/state.js';
 import { spreadActive, spreadStart } from './layout.js';
 import { RenderCache, CACHE_LIMIT, pageKey, spreadKey } from './render-cache.js';
 import { pixelRatio, canvasSize, spreadSize, drawGutter, neighbourTargets } from './geometry.js';
+import { drawPage, currentPaperColours } from './paper-draw.js';
 
 export const PRERENDER_DELAY_MS = 60;
 
@@ -64,7 +65,7 @@ export async function renderPage(num) {
     const d = pixelRatio(window);
     const viewport = page.getViewport({ scale: scale * d });
     canvas = makeCanvas(canvasSize(viewport.width, viewport.height, d));
-    await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+    await drawPage(page, canvas.getContext('2d'), viewport);
     performance.mark('page-rendered', { detail: num });
     // The canvas holds the pixels now: let the engine drop the page's decoded
     // images and drawing operations, which otherwise stay for every page
@@ -81,11 +82,11 @@ export async function renderPage(num) {
   return canvas;
 }
 
-// Two page canvases side by side on white, with the gutter shadow.
+// Two page canvases side by side on the paper's page, with the gutter shadow.
 export function composeSpread(left, right) {
   const canvas = makeCanvas(spreadSize(sizeOf(left), sizeOf(right)));
   const ctx = canvas.getContext('2d');
-  ctx.fillStyle = '#fff';
+  ctx.fillStyle = currentPaperColours().page;
   ctx.fillRect(0, 0, canvas.width, canvas.height);
   ctx.drawImage(left, 0, 0);
   ctx.drawImage(right, left.width, 0);

@@ -11,6 +11,7 @@ import {
   showIndicator, commitPage, clearPart, sizeHostTo, mountView, cleanupPartDom, hostHasPart,
 } from './page-view.js';
 import { drawCurlFrame, curlRollWidth, curlPosition } from './curl.js';
+import { currentPaperColours } from './paper-draw.js';
 
 export const DEFAULT_TURN_MS = 300;
 
@@ -174,6 +175,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
   const W = overlay.width;
   const H = overlay.height;
   const R = curlRollWidth(W);
+  const look = currentPaperColours();
   const D = turnDurationMs();
   const t0 = performance.now();
 
@@ -194,7 +196,7 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
     };
     const frame = (now) => {
       if (done) return;
-      drawCurlFrame(ctx, moving, W, H, curlPosition(now - t0, D, forward), R);
+      drawCurlFrame(ctx, moving, W, H, curlPosition(now - t0, D, forward), R, look);
       if (now - t0 < D) requestAnimationFrame(frame);
       else end();
     };

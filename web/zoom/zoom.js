@@ -20,6 +20,7 @@ import {
   PARTS, PART_ZOOM_KEY, PART_ZOOM_LETTER, WHEEL_RENDER_DELAY_MS,
   partRefusal, nextPart, clampZoom, wheelZoom, partSection, zoomPercent,
 } from './zoom-rules.js';
+import { drawPage } from '../view/paper-draw.js';
 
 const pageHost = () => $('pageHost');
 
@@ -64,7 +65,7 @@ export async function renderPartSection(num, part) {
     // The band is drawn by moving the page up by the band's top: the canvas
     // clips the rest, so no full-page scratch canvas is needed.
     const transform = [1, 0, 0, 1, 0, -section.top * viewport.height];
-    await page.render({ canvasContext: canvas.getContext('2d'), viewport, transform }).promise;
+    await drawPage(page, canvas.getContext('2d'), viewport, transform);
     page.cleanup();
   } catch (err) {
     // A document replaced meanwhile is destroyed under the render.

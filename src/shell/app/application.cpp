@@ -13,6 +13,7 @@
 #include "shell/app/main_window.h"
 #include "shell/bridge/bridge.h"
 #include "shell/first_view/launch_preview.h"
+#include "shell/first_view/paper.h"
 #include "shell/webkit/web_rendering.h"
 #include "shell/window/window_ops.h"
 
@@ -35,6 +36,10 @@ std::string current_dir() {
 // serves the page's first host call.
 int start_first_instance(HostContext& host, const std::vector<std::string>& argv) {
   tune_web_rendering();
+  // The window's first frames are on the stored paper, so a night reader
+  // sees no light window before the page is up. A small read before the
+  // window exists, not a wait of the running main loop.
+  host.paper = paper_from(read_data_text());
   g_autoptr(GError) error = nullptr;
   if (!create_main_window(host, &error)) {
     std::fprintf(stderr, "setting up the application failed: %s\n", error ? error->message : "unknown error");

@@ -69,12 +69,11 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
 }
 
 // The window's own background, seen before the web view first draws.
-void paint_window_paper(GtkWidget* window) {
+void paint_window_paper(GtkWidget* window, const PaperRgb& paper) {
   g_autoptr(GtkCssProvider) css = gtk_css_provider_new();
-  const PaperRgb& bg = default_paper().bg;
   g_autofree char* rule = g_strdup_printf("window { background-color: rgb(%d, %d, %d); }",
-                                          static_cast<int>(bg.r * 255 + 0.5), static_cast<int>(bg.g * 255 + 0.5),
-                                          static_cast<int>(bg.b * 255 + 0.5));
+                                          static_cast<int>(paper.r * 255 + 0.5), static_cast<int>(paper.g * 255 + 0.5),
+                                          static_cast<int>(paper.b * 255 + 0.5));
   gtk_css_provider_load_from_data(css, rule, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -117,8 +116,8 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   auto* view = WEBKIT_WEB_VIEW(view_widget);
   // Paper from the window's first frame on, not a white window until the
   // page paints.
-  const PaperRgb& bg = default_paper().bg;
-  const GdkRGBA paper{bg.r, bg.g, bg.b, 1.0};
+  const PaperRgb& stage = paper_colours(host.paper).bg;
+  const GdkRGBA paper{stage.r, stage.g, stage.b, 1.0};
   webkit_web_view_set_background_color(view, &paper);
 
   GtkWidget* window_widget = gtk_application_window_new(host.app);
@@ -134,7 +133,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   gtk_window_set_resizable(window, TRUE);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
   set_window_icons(window);
-  paint_window_paper(window_widget);
+  paint_window_paper(window_widget, stage);
   gtk_container_add(GTK_CONTAINER(window), stage_with_preview_layer(view_widget));
 
   host.window = window;

@@ -12,6 +12,7 @@
 #include "lib/dispatcher.h"
 #include "lib/early_input.h"
 #include "lib/file_grants.h"
+#include "lib/first_view_plan.h"
 #include "lib/held_events.h"
 #include "lib/launch_pdf.h"
 
@@ -33,6 +34,7 @@ struct HostContext {
 
   bool dev_server = false;   // page loaded from the development server
   bool automation = false;   // a WebDriver session may drive the window
+  Paper paper = Paper::kDay; // the stored paper, read at start-up for the first frames
 
   GtkApplication* app = nullptr;     // not owned
   GtkWindow* window = nullptr;       // owned by GTK; null once destroyed

@@ -13,17 +13,15 @@ namespace driftleaf::shell {
 namespace {
 
 // The page's shadow, as the style sheet gives it.
-using values::kShadowParts;
 using values::kShadowPad;
-using values::kShadowRgb;
+using values::kShadowParts;
 
 // The stage's radial gradient: an ellipse at the centre reaching the
 // corners, in the stage's proportions.
-void paint_paper(cairo_t* cr, int width, int height) {
+void paint_paper(cairo_t* cr, int width, int height, const PaperColours& colours) {
   const double rx = width / 2.0 * std::sqrt(2.0);
   const double ry = height / 2.0 * std::sqrt(2.0);
   cairo_pattern_t* paper = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
-  const Paper& colours = default_paper();
   cairo_pattern_add_color_stop_rgb(paper, 0, colours.bg.r, colours.bg.g, colours.bg.b);
   cairo_pattern_add_color_stop_rgb(paper, colours.stop, colours.bg.r, colours.bg.g, colours.bg.b);
   cairo_pattern_add_color_stop_rgb(paper, 1, colours.bg_deep.r, colours.bg_deep.g, colours.bg_deep.b);
@@ -83,7 +81,7 @@ void gaussian_blur(cairo_surface_t* mask, double sigma) {
 }
 
 // The page's soft shadow, as a canvas shadow of each part draws it.
-void paint_shadow(cairo_t* cr, const StageRect& page, int scale) {
+void paint_shadow(cairo_t* cr, const StageRect& page, int scale, const PaperRgb& shadow) {
   const int w = static_cast<int>(std::ceil((page.width + 2 * kShadowPad) * scale));
   const int h = static_cast<int>(std::ceil((page.height + 2 * kShadowPad) * scale));
   for (const auto& part : kShadowParts) {
@@ -99,10 +97,45 @@ void paint_shadow(cairo_t* cr, const StageRect& page, int scale) {
     cairo_destroy(mc);
     gaussian_blur(mask, part.blur / 2 * scale);
     cairo_surface_set_device_scale(mask, scale, scale);
-    cairo_set_source_rgba(cr, kShadowRgb.r, kShadowRgb.g, kShadowRgb.b, part.alpha);
+    cairo_set_source_rgba(cr, shadow.r, shadow.g, shadow.b, part.alpha);
     cairo_mask_surface(cr, mask, page.x - kShadowPad, page.y - kShadowPad);
     cairo_surface_destroy(mask);
   }
+}
+
+double linear(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+// Puts the page drawn in black on white into the paper's ink on its page,
+// by each pixel's lightness, as the page's engine does with page colours
+// (which also keeps pictures in their own colours: this first view, shown
+// for a moment, does not).
+void to_page_colours(cairo_surface_t* surface, const StageRect& rect, int scale, const PaperColours& colours) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int x0 = std::clamp(static_cast<int>(rect.x * scale), 0, w);
+  const int x1 = std::clamp(static_cast<int>(std::ceil((rect.x + rect.width) * scale)), 0, w);
+  const int y0 = std::clamp(static_cast<int>(rect.y * scale), 0, h);
+  const int y1 = std::clamp(static_cast<int>(std::ceil((rect.y + rect.height) * scale)), 0, h);
+  uint32_t table[256];
+  for (int i = 0; i < 256; ++i) {
+    const double t = linear(i / 255.0);
+    const auto mix = [t](double ink, double page) { return static_cast<uint32_t>((ink + t * (page - ink)) * 255 + 0.5); };
+    table[i] = (mix(colours.page_ink.r, colours.page.r) << 16) | (mix(colours.page_ink.g, colours.page.g) << 8) |
+               mix(colours.page_ink.b, colours.page.b);
+  }
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = row[x];
+      const int grey = static_cast<int>(0.2126 * ((p >> 16) & 0xff) + 0.7152 * ((p >> 8) & 0xff) +
+                                        0.0722 * (p & 0xff) + 0.5);
+      row[x] = table[std::min(grey, 255)];
+    }
+  }
+  cairo_surface_mark_dirty(surface);
 }
 
 }  // namespace
@@ -116,9 +149,10 @@ cairo_surface_t* paint_stage(const StageRect& rect, const FirstViewPaint& paint)
     return nullptr;
   }
   cairo_surface_set_device_scale(surface, scale, scale);
+  const PaperColours& colours = paper_colours(paint.paper);
   cairo_t* cr = cairo_create(surface);
-  paint_paper(cr, paint.stage_width, paint.stage_height);
-  paint_shadow(cr, rect, scale);
+  paint_paper(cr, paint.stage_width, paint.stage_height, colours);
+  paint_shadow(cr, rect, scale, colours.shadow);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   return surface;
@@ -135,6 +169,8 @@ void place_page(cairo_surface_t* stage, cairo_surface_t* page_picture, const Sta
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_destroy(cr);
+  // The helper draws black on white; another paper's page colours are put in here.
+  if (paint.paper != Paper::kDay) to_page_colours(stage, rect, std::max(1, paint.scale), paper_colours(paint.paper));
   cairo_surface_flush(stage);
 }
 

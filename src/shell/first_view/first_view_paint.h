@@ -7,6 +7,8 @@
 
 #include "lib/first_view_plan.h"
 
+#include "lib/first_view_plan.h"
+
 namespace driftleaf::shell {
 
 struct FirstViewPaint {
@@ -14,6 +16,7 @@ struct FirstViewPaint {
   int stage_height = 0;
   int scale = 1;         // device pixels per CSS pixel
   double zoom = 1.0;     // over the fitted scale
+  Paper paper = Paper::kDay;
 };
 
 // A new image surface of the whole stage without its page (device pixels,

@@ -14,6 +14,7 @@
 #include "lib/first_view_wire.h"
 #include "lib/pdf_file.h"
 #include "shell/first_view/first_view_paint.h"
+#include "shell/first_view/paper.h"
 #include "shell/first_view/helper_launch.h"
 
 namespace driftleaf::shell {
@@ -34,6 +35,7 @@ struct Preview {
   int requests = -1;                   // owned: the helper's input
   GCancellable* cancel = g_cancellable_new();
   double zoom = 1;
+  Paper paper = Paper::kDay;
   FirstViewHello hello;                // the page's size, once it has come
   cairo_surface_t* picture = nullptr;  // owned: the stage as last painted
   FirstViewPaint painted;              // what `picture` shows
@@ -100,16 +102,6 @@ bool came_whole(GObject* stream, GAsyncResult* result, gsize expected) {
   return g_input_stream_read_all_finish(G_INPUT_STREAM(stream), result, &got, &error) && got == expected;
 }
 
-std::string read_data_text() {
-  const auto path = data_file_path();
-  if (failure_of(path)) return "";
-  g_autofree char* text = nullptr;
-  gsize length = 0;
-  // No data file yet (or none readable): the reader starts from page 1 too.
-  if (!g_file_get_contents(std::get<std::filesystem::path>(path).c_str(), &text, &length, nullptr)) return "";
-  return std::string(text, length);
-}
-
 // ---- starting the helper (worker thread)
 
 struct Started {
@@ -165,6 +157,7 @@ FirstViewPaint wanted_paint(const Preview& preview) {
   paint.stage_height = gtk_widget_get_allocated_height(sized);
   paint.scale = gtk_widget_get_scale_factor(preview.area);
   paint.zoom = preview.zoom;
+  paint.paper = preview.paper;
   return paint;
 }
 
@@ -334,6 +327,7 @@ void on_started(GObject*, GAsyncResult* result, gpointer data) {
   preview->helper = std::exchange(started->helper, nullptr);
   preview->requests = std::exchange(started->requests, -1);
   preview->zoom = started->zoom;
+  preview->paper = host.paper;
   g_input_stream_read_all_async(from_helper(*preview), &preview->hello, sizeof preview->hello, G_PRIORITY_DEFAULT,
                                 preview->cancel, on_hello, hold(preview));
   await_answer(*preview);
