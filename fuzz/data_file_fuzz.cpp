@@ -18,6 +18,7 @@
 
 #include "fuzz_support.h"
 #include "lib/commands.h"
+#include "lib/file_grants.h"
 #include "lib/data_file.h"
 #include "lib/first_view_plan.h"
 
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }
   if (as_legacy) FUZZ_CHECK(read(legacy) == content, "the legacy file changed");
 
-  const auto saved = driftleaf::save_data(content);
+  static driftleaf::FileGrants grants;
+  const auto saved = driftleaf::save_data(content, grants);
   FUZZ_CHECK(!driftleaf::failure_of(saved), std::get<driftleaf::Failure>(saved).text);
   FUZZ_CHECK(read(data_file) == content, content);
   // The young left-over may belong to a save in progress and stays; no new ones.

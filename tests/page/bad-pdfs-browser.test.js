@@ -174,7 +174,7 @@ const pointOnPage = (page, [x, y]) => page.evaluate(([px, py, pw]) => {
   return { x: box.left + px * k, y: box.top + py * k };
 }, [x, y, PAGE_SIZE[0]]);
 
-test('scripts in a document never run, and its links lead nowhere', async () => {
+test('scripts in a document never run, and of its links only the web one leaves the reader', async () => {
   const r = await watchedReader();
   try {
     const start = r.page.url();
@@ -196,10 +196,14 @@ test('scripts in a document never run, and its links lead nowhere', async () => 
     await new Promise((res) => { setTimeout(res, 500); });
     assert.equal(await r.page.evaluate((mark) => window[mark], SCRIPT_MARK), undefined);
     assert.deepEqual(r.watch.dialogs, []);
-    assert.deepEqual(r.watch.popups, []);
+    // The web link may open a browser window of its own (which fails here:
+    // no network); the file and program links open nothing at all.
+    const web = LINKS.find((l) => l.target.startsWith('http:')).target;
+    const elsewhere = [...r.watch.popups, ...r.external]
+      .filter((url) => url !== web && url !== 'about:blank' && !url.startsWith('chrome-error:'));
+    assert.deepEqual(elsewhere, []);
     assert.deepEqual(r.watch.navigations, []);
     assert.equal(r.page.url(), start);
-    assert.deepEqual(r.external, []);
     assert.equal((await readerState(r.page)).docId?.split('|')[0], 'links.pdf');
     assert.deepEqual(r.errors, []);
   } finally {
