@@ -56,6 +56,8 @@ async function startLoggingProxy() {
 
 // A data and config home where a stand-in program is the desktop's handler
 // for web and file links and plain text, writing what it is given to a log.
+const WEB_LINK = LINKS.find((l) => l.target.startsWith('http:')).target;
+
 function desktopWithHandlers() {
   const data = join(dir, 'desk', 'data');
   const config = join(dir, 'desk', 'config');
@@ -117,27 +119,19 @@ async function clickOnPage(host, [px, py]) {
   }]);
 }
 
-// A click on the page shows one of its thirds; Escape brings the whole page
-// back, so the next click lands where its point is measured.
+// Whether the page shows one of its thirds (want) or the whole page.
 const partShown = (host, shown) => eventually(() => host.run(async (want) => {
   const { state } = await import('./core/state.js');
   const wrap = document.querySelector('#pageHost .part-zoom-wrap');
   return want ? state.partZoom != null && !!wrap : state.partZoom == null && !wrap && !!document.querySelector('#pageHost canvas.base');
 }, shown), 30000);
 
-async function clickThenWholePage(host, point) {
-  await clickOnPage(host, point);
-  assert.ok(await partShown(host, true), 'the click showed a third of the page');
-  await pressKey(host, KEY.escape);
-  assert.ok(await partShown(host, false), 'Escape showed the whole page again');
-}
-
 const settledAt = (host, n) => eventually(() => host.run(async (want) => {
   const { state } = await import('./core/state.js');
   return state.currentPage === want && !state.animating && document.querySelectorAll('#pageHost canvas').length === 1;
 }, n), 30000);
 
-test('the corpus opens or is refused, fetches nothing, follows no link and leaves the reader usable', async () => {
+test('the corpus opens or is refused, fetches nothing, hands only its web link to the desktop and leaves the reader usable', async () => {
   const proxy = await startLoggingProxy();
   const desk = desktopWithHandlers();
   // Handed over at launch, the good one first: the page reads nothing else.
@@ -169,7 +163,12 @@ test('the corpus opens or is refused, fetches nothing, follows no link and leave
         assert.ok(await settledAt(host, 2), 'turned to the second page');
       }
       if (c.name === 'links.pdf') {
-        for (const { rect: [x0, top, x1, bottom] } of LINKS) await clickThenWholePage(host, [(x0 + x1) / 2, (top + bottom) / 2]);
+        // A link takes its click (no third of the page is shown): the web one
+        // goes to the desktop once the pointer has shown it, the file and
+        // program ones nowhere.
+        for (const { rect: [x0, top, x1, bottom] } of LINKS) await clickOnPage(host, [(x0 + x1) / 2, (top + bottom) / 2]);
+        assert.ok(await eventually(() => desk.handled().includes(WEB_LINK), 30000), 'the web link reached the desktop');
+        assert.ok(await partShown(host, false), 'no link click showed a third of the page');
       }
       if (c.name === 'ten-thousand.pdf') {
         await pressKey(host, KEY.end);
@@ -185,7 +184,7 @@ test('the corpus opens or is refused, fetches nothing, follows no link and leave
     // Anything a link or script set off would have arrived by now.
     await sleep(1500);
     assert.deepEqual(proxy.requests.slice(atStart), [], 'nothing fetched from the network');
-    assert.deepEqual(desk.handled(), [], 'no link handed to the desktop');
+    assert.deepEqual(desk.handled(), [WEB_LINK], 'only the web link handed to the desktop');
     assert.equal(await host.run(() => location.href), PAGE_URL, 'the page stays');
     assert.equal((await host.windowHandles()).length, 1, 'no second web view');
     assert.equal(await host.run((mark) => window[mark] ?? null, SCRIPT_MARK), null, 'no document script ran');

@@ -85,9 +85,11 @@ test('the launch PDF is parsed only in the helper\'s sandbox, never in the host'
   const helpers = seen.holders.filter((h) => h.comm.startsWith('driftleaf-first'));
   assert.ok(helpers.length > 0, `the helper held the document: ${JSON.stringify(seen.holders)}`);
   for (const h of seen.holders) {
-    // The host hands descriptors over (it reads bytes, parses nothing);
-    // everything else that holds the file lives in namespaces of its own.
-    if (h.comm === 'driftleaf') continue;
+    // The host and bubblewrap's launcher hand the descriptor on (neither
+    // loads poppler, checked above; the launcher holds it until it has made
+    // the sandbox); everything else that holds the file lives in namespaces
+    // of its own.
+    if (h.comm === 'driftleaf' || h.comm === 'bwrap') continue;
     h.ns.forEach((ns, i) => assert.notEqual(ns, ours[i], `${h.comm} runs in a ${NAMESPACES[i]} namespace of its own`));
   }
 });
