@@ -78,6 +78,7 @@ std::string plain_read(const std::string& path, std::uint64_t offset, std::uint6
 
 // A successful read answers with exactly the bytes the file holds there.
 void check_bytes_read(std::string_view name, std::string_view args, const driftleaf::CallResult& result) {
+  if (name != "read_pdf_chunk" && name != "read_pdf_bytes") return;
   if (std::holds_alternative<driftleaf::Failure>(result)) return;
   const json given = json::parse(args);  // it succeeded: a JSON object
   const std::string path = given["path"].get<std::string>();
