@@ -45,12 +45,11 @@ function reader(host) {
 }
 
 async function until(host, check, what) {
-  const s = await eventually(async () => {
-    const r = await reader(host);
-    return check(r) ? r : null;
-  }, 30000);
-  if (!s) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(await reader(host))}`);
-  return s;
+  let last = null;
+  return eventually(async () => {
+    last = await reader(host);
+    return check(last) ? last : null;
+  }, 30000, () => `${what}: ${JSON.stringify(last)}`);
 }
 
 async function type(host, text) {

@@ -18,15 +18,19 @@ function keyEntry(e) {
   return { type: 'key', key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey, shiftKey: e.shiftKey, metaKey: e.metaKey };
 }
 
+// A modal dialog the page shows during start-up (the launch document's
+// password) answers its own input at once: start-up waits for it.
+const forDialog = (e) => e.target instanceof Element && !!e.target.closest('[aria-modal="true"]');
+
 function holdKey(e) {
-  if (gateOpen || MODIFIER_KEYS.has(e.key)) return;
+  if (gateOpen || MODIFIER_KEYS.has(e.key) || forDialog(e)) return;
   e.preventDefault();
   e.stopImmediatePropagation();
   queue.push(keyEntry(e));
 }
 
 function holdClick(e) {
-  if (gateOpen || passing || e.button !== 0) return;
+  if (gateOpen || passing || e.button !== 0 || forDialog(e)) return;
   e.preventDefault();
   e.stopImmediatePropagation();
   queue.push({ type: 'click', x: e.clientX, y: e.clientY });
