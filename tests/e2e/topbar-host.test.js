@@ -22,7 +22,10 @@ test('the top bar keeps to one row at the default window size in every language'
         await (await import('./language/select.js')).changeLocale(l);
         document.getElementById('topbar').classList.add('show');
         await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+        // The row's own controls: neither a control not drawn (display: none)
+        // nor a popover placed below the bar is in a row.
         const tops = new Set([...document.querySelectorAll('#topbar .topbar-right > :not([hidden])')]
+          .filter((el) => el.getClientRects().length > 0 && !['absolute', 'fixed'].includes(getComputedStyle(el).position))
           .map((el) => Math.round(el.getBoundingClientRect().top / 10)));
         return { rows: tops.size, width: window.innerWidth };
       }, loc);
