@@ -21,7 +21,14 @@ test('the top bar keeps to one row at the default window size in every language'
       const bar = await host.run(async (l) => {
         await (await import('./language/select.js')).changeLocale(l);
         document.getElementById('topbar').classList.add('show');
+        // Measured once the language's fonts have loaded and the bar has
+        // finished sliding in: a row is what stays, not a frame on the way.
+        await document.fonts.ready;
         await new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); });
+        await Promise.all(document.getAnimations()
+          .filter((a) => a.effect?.getComputedTiming().iterations !== Infinity)
+          .map((a) => a.finished.catch(() => {})));
+        await document.fonts.ready;
         // The row's own controls: neither a control not drawn (display: none)
         // nor a popover placed below the bar is in a row.
         const tops = new Set([...document.querySelectorAll('#topbar .topbar-right > :not([hidden])')]
