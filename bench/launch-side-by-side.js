@@ -6,8 +6,11 @@
 //   first  fresh user folders every run
 //   later  one user folder kept across the runs (the warm-up run fills it)
 // Prints the harness's table and the ratios of the medians; never fails.
+// With KEYS=1 each program is also handed its next-page key once its page
+// has settled (Right for the reader, Page Down for Evince), and the table
+// adds when the picture answered it: the time to interactive.
 //
-//   node bench/launch-side-by-side.js [runs] [PDF ...]
+//   [KEYS=1] node bench/launch-side-by-side.js [runs] [PDF ...]
 //
 // PDFs default to octave.pdf, gnuplot.pdf and a 209 MiB PDF made from
 // octave.pdf by the harness (kept in the output folder, or BIG_PDF names
@@ -33,6 +36,9 @@ const PROGRAMS = {
   driftleaf: [join(ROOT, 'build', 'driftleaf')],
   evince: ['evince'],
 };
+// Each program's key to the next page (xdotool names).
+const NEXT_KEYS = { driftleaf: 'Right', evince: 'Next' };
+const PRESS = process.env.KEYS === '1';
 
 function harness(args) {
   const r = spawnSync(HARNESS, args, { stdio: ['ignore', 'inherit', 'inherit'] });
@@ -69,7 +75,8 @@ if (!existsSync(HARNESS)) {
         // The later launches of each document share one user folder.
         const wrap = kind === 'later'
           ? [join(ROOT, 'bench', 'with-user-folder.sh'), join(OUT, `user-${name}-${basename(doc)}`)] : [];
-        harness(['-n', String(RUNS), '-w', '1', '-l', `${name}-${kind}`, '-o', dir, ...wrap, ...cmd, '--', doc]);
+        const key = PRESS ? ['-K', NEXT_KEYS[name]] : [];
+        harness(['-n', String(RUNS), '-w', '1', ...key, '-l', `${name}-${kind}`, '-o', dir, ...wrap, ...cmd, '--', doc]);
       }
     }
   }
@@ -80,15 +87,31 @@ if (!existsSync(HARNESS)) {
     const vals = rows.filter((r) => r.label === label && r.doc === doc && r[key] != null).map((r) => r[key]);
     return vals.length ? median(vals) : null;
   };
-  console.log('\n| document | launch | driftleaf page ms | evince page ms | ratio | driftleaf PSS MiB | evince PSS MiB |');
-  console.log('|---|---|---|---|---|---|---|');
+  const load = rows.map((r) => r.loadavg1).filter((v) => v != null);
+  if (load.length) console.log(`\nload average (1 min) at the runs' starts: ${Math.min(...load).toFixed(2)}-${Math.max(...load).toFixed(2)}, median ${median(load).toFixed(2)}`);
+  const keyCols = PRESS ? ' driftleaf key answered ms | evince key answered ms | ratio |' : '';
+  console.log(`\n| document | launch | driftleaf page ms | evince page ms | ratio |${keyCols} driftleaf PSS MiB | evince PSS MiB |`);
+  console.log(`|---|---|---|---|---|${PRESS ? '---|---|---|' : ''}---|---|`);
   for (const doc of docs.map((d) => basename(d))) {
     for (const kind of ['first', 'later']) {
       const ours = med(`driftleaf-${kind}`, doc, 't_page_ms');
       const theirs = med(`evince-${kind}`, doc, 't_page_ms');
       const pss = (label) => { const v = med(label, doc, 'pss_kib'); return v == null ? 'n/a' : (v / 1024).toFixed(0); };
-      const ratio = ours && theirs ? (ours / theirs).toFixed(2) : 'n/a';
-      console.log(`| ${doc} | ${kind} | ${ours ?? 'n/a'} | ${theirs ?? 'n/a'} | ${ratio} | ${pss(`driftleaf-${kind}`)} | ${pss(`evince-${kind}`)} |`);
+      const ratio = (a, b) => (a && b ? (a / b).toFixed(2) : 'n/a');
+      let keys = '';
+      if (PRESS) {
+        // A run whose key nothing answered counts as not answered at all.
+        const answered = (label) => {
+          const runs = rows.filter((r) => r.label === label && r.doc === doc);
+          const lost = runs.filter((r) => r.t_react_ms == null).length;
+          const v = med(label, doc, 't_react_ms');
+          return { v, text: `${v ?? 'never'}${lost ? ` (${lost} of ${runs.length} unanswered)` : ''}` };
+        };
+        const a = answered(`driftleaf-${kind}`);
+        const b = answered(`evince-${kind}`);
+        keys = ` ${a.text} | ${b.text} | ${ratio(a.v, b.v)} |`;
+      }
+      console.log(`| ${doc} | ${kind} | ${ours ?? 'n/a'} | ${theirs ?? 'n/a'} | ${ratio(ours, theirs)} |${keys} ${pss(`driftleaf-${kind}`)} | ${pss(`evince-${kind}`)} |`);
     }
   }
   console.log(`\nscreenshots, traces and logs: ${OUT}`);

@@ -16,6 +16,7 @@ export const EVENT_NAMES = Object.freeze([
   'layout-changed',  // {part}: the view was fitted again (part: the part shown before, or null)
   'zoom-changed',    // {zoom}: the zoom level changed
   'locale-changed',  // {locale}: a language was applied and the bound texts rewritten
+  'answer-awaited',  // {}: a dialog went up that waits for the user's answer
 ]);
 
 const known = new Set(EVENT_NAMES);

@@ -1,6 +1,7 @@
 // Input given before the reader can act on it. Until start-up has ended (a
-// document shown, or the start screen) keys and primary clicks are held:
-// first those the host held while the page loaded, then those that reached
+// document shown, or the start screen, or a dialog such as the launch
+// document's password waiting for the user's answer) keys and primary
+// clicks are held: first those the host held while the page loaded, then those that reached
 // the page since. When start-up ends they are acted on one after another,
 // each once the one before has finished (a page turn included), so the
 // reader ends where the user meant; input given meanwhile queues behind.
@@ -13,24 +14,21 @@ const queue = [];
 let gateOpen = false;
 let passing = false; // a held click being acted on goes through
 let fromHost = Promise.resolve([]);
+let opening = null; // once the gate has begun to open
 
 function keyEntry(e) {
   return { type: 'key', key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey, shiftKey: e.shiftKey, metaKey: e.metaKey };
 }
 
-// A modal dialog the page shows during start-up (the launch document's
-// password) answers its own input at once: start-up waits for it.
-const forDialog = (e) => e.target instanceof Element && !!e.target.closest('[aria-modal="true"]');
-
 function holdKey(e) {
-  if (gateOpen || MODIFIER_KEYS.has(e.key) || forDialog(e)) return;
+  if (gateOpen || MODIFIER_KEYS.has(e.key)) return;
   e.preventDefault();
   e.stopImmediatePropagation();
   queue.push(keyEntry(e));
 }
 
 function holdClick(e) {
-  if (gateOpen || passing || e.button !== 0 || forDialog(e)) return;
+  if (gateOpen || passing || e.button !== 0) return;
   e.preventDefault();
   e.stopImmediatePropagation();
   queue.push({ type: 'click', x: e.clientX, y: e.clientY });
@@ -53,8 +51,14 @@ export function installInputGate() {
   }
 }
 
-// Acts on each held entry with `act` (awaited, in order), then opens the gate.
-export async function openInputGate(act) {
+// Acts on each held entry with `act` (awaited, in order), then opens the
+// gate; once: a later call gets the same promise.
+export function openInputGate(act) {
+  opening ??= actOnQueue(act);
+  return opening;
+}
+
+async function actOnQueue(act) {
   // The host held what came before anything reached the page.
   queue.unshift(...(await fromHost));
   const acted = [];

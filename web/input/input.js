@@ -237,4 +237,7 @@ export function installInput() {
   on('view-shown', () => {
     if (!isTextField(document.activeElement)) focusReader();
   });
+  // Start-up waiting for the user's answer has ended as far as input goes:
+  // what was held is acted on, and the dialog takes what comes next.
+  on('answer-awaited', () => actOnEarlyInput());
 }

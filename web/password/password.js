@@ -6,6 +6,7 @@
 import { t } from '../core/i18n.js';
 import { $, setClosedId, isClosedId } from '../core/dom.js';
 import { setPasswordPrompt } from '../core/engine.js';
+import { emit } from '../core/events.js';
 
 // The answer function of the request on screen, or null.
 let answer = null;
@@ -44,7 +45,9 @@ export function askPassword({ name, retry }) {
   input.value = '';
   setClosedId('passwordBox', false);
   input.focus();
-  return new Promise((resolve) => { answer = resolve; });
+  const asked = new Promise((resolve) => { answer = resolve; });
+  emit('answer-awaited', {});
+  return asked;
 }
 
 // The dialog is modal: Enter and Escape anywhere answer it, any other key
