@@ -18,7 +18,7 @@
 // the harness (default ../shared/peer-bench/peer-bench.sh beside the
 // repository); OUT the
 // output folder (default a new folder under /tmp). PROGRAMS limits the
-// programs ("driftleaf,evince").
+// programs ("driftleaf,evince"); DRIFTLEAF_BIN times another build.
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -33,7 +33,7 @@ const OUT = process.env.OUT ?? mkdtempSync(join(tmpdir(), 'driftleaf-side-by-sid
 const WANTED = (process.env.PROGRAMS ?? 'driftleaf,evince').split(',');
 
 const PROGRAMS = {
-  driftleaf: [join(ROOT, 'build', 'driftleaf')],
+  driftleaf: [process.env.DRIFTLEAF_BIN ?? join(ROOT, 'build', 'driftleaf')],
   evince: ['evince'],
 };
 // Each program's key to the next page (xdotool names).

@@ -34,15 +34,33 @@ function engine() {
   return engineModule;
 }
 
+// A new worker: its script starts loading at once, beside the engine module
+// rather than after it, and the engine speaks to it once both are in.
+function startWorker() {
+  const port = new Worker(vendor('pdf.worker.min.mjs'), { type: 'module', name: 'driftleaf-engine' });
+  // Lets benchmarks see when a worker became ready to take a document (its
+  // first word says its script has run).
+  port.addEventListener('message', () => performance.mark('engine-worker-ready'), { once: true });
+  return engine().then(
+    (lib) => new lib.PDFWorker({ name: 'driftleaf-engine', port }),
+    (err) => {
+      port.terminate();
+      throw err;
+    },
+  );
+}
+
+// Ends a worker and its thread (the engine ends only the workers it started).
+function endWorker(worker) {
+  const { port } = worker;
+  worker.destroy();
+  port?.terminate?.();
+}
+
 function warmSpareWorker() {
   clearTimeout(spareTimer);
   spareTimer = null;
-  spareWorker ??= engine().then((lib) => {
-    const worker = new lib.PDFWorker({ name: 'driftleaf-engine' });
-    // Lets benchmarks see when a worker became ready to take a document.
-    worker.promise.then(() => performance.mark('engine-worker-ready'), () => {});
-    return worker;
-  });
+  spareWorker ??= startWorker();
   return spareWorker;
 }
 
@@ -135,7 +153,7 @@ export async function loadEngineDocument(bytes, { askPassword = null } = {}) {
   } catch (err) {
     task.promise.catch(() => {}); // ended by the destroy below
     await task.destroy().catch(() => {}); // the error below is what counts
-    worker.destroy();
+    endWorker(worker);
     throw err;
   }
 }
@@ -147,6 +165,7 @@ export async function releaseDocument(doc) {
   } catch (err) {
     console.warn('document release failed', err);
   }
-  documentWorkers.get(doc)?.destroy();
+  const worker = documentWorkers.get(doc);
+  if (worker) endWorker(worker);
   documentWorkers.delete(doc);
 }
