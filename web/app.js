@@ -71,10 +71,12 @@ let started = null;
 // completed or stopped early.
 export function start() {
   started ??= (async () => {
-    for (const install of INSTALLS) install();
     // The launch document is read and parsed while the store loads and the
-    // language is chosen; it is shown in its own step, after them.
+    // language is chosen; it is shown in its own step, after them. Asked
+    // for first, so the host answers while the subsystems install (its
+    // answer is taken once they have).
     takeLaunchPath();
+    for (const install of INSTALLS) install();
     try {
       for (const step of START_STEPS) {
         try {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,27 +33,51 @@ std::string current_dir() {
   return cwd ? cwd : "";
 }
 
-// First launch: window, page, then the set-up step, all before the main loop
-// serves the page's first host call.
-int start_first_instance(HostContext& host, const std::vector<std::string>& argv) {
-  tune_web_rendering();
+// What the first launch goes on with once the data file has been read.
+struct FirstLaunch {
+  HostContext* host;
+  std::vector<std::string> args;  // without the program
+  std::string cwd;
+};
+
+void fail_first_launch(HostContext& host, const char* text) {
+  std::fprintf(stderr, "%s\n", text);
+  host.exit_status = 1;
+  g_application_quit(G_APPLICATION(host.app));
+}
+
+// Window, page, then the set-up step, all before the main loop serves the
+// page's first host call; the launch document's first view from the same
+// read of the data file.
+void on_data_text(std::string data_text, void* data) {
+  std::unique_ptr<FirstLaunch> launch(static_cast<FirstLaunch*>(data));
+  HostContext& host = *launch->host;
+  g_application_release(G_APPLICATION(host.app));
   // The window's first frames are on the stored paper, so a night reader
-  // sees no light window before the page is up. A small read before the
-  // window exists, not a wait of the running main loop.
-  host.paper = paper_from(read_data_text());
+  // sees no light window before the page is up.
+  host.paper = paper_from(data_text);
   g_autoptr(GError) error = nullptr;
   if (!create_main_window(host, &error)) {
-    std::fprintf(stderr, "setting up the application failed: %s\n", error ? error->message : "unknown error");
-    return 1;
+    g_autofree char* text =
+        g_strdup_printf("setting up the application failed: %s", error ? error->message : "unknown error");
+    fail_first_launch(host, text);
+    return;
   }
-  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
-  const auto setup = run_setup_step(args, current_dir(), host.launch_pdf, host.grants);
+  const auto setup = run_setup_step(launch->args, launch->cwd, host.launch_pdf, host.grants);
   if (const Failure* failure = failure_of(setup)) {
-    std::fprintf(stderr, "%s\n", failure->text.c_str());
-    return 1;
+    fail_first_launch(host, failure->text.c_str());
+    return;
   }
-  if (const auto path = host.launch_pdf.peek()) start_launch_preview(host, *path);
-  return 0;
+  if (const auto path = host.launch_pdf.peek()) start_launch_preview(host, *path, std::move(data_text));
+}
+
+// First launch: the data file is read off the main thread (the application
+// held meanwhile), then the window comes up.
+void start_first_instance(HostContext& host, const std::vector<std::string>& argv) {
+  tune_web_rendering();
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  g_application_hold(G_APPLICATION(host.app));
+  read_data_text_async(on_data_text, new FirstLaunch{&host, std::move(args), current_dir()});
 }
 
 // A later launch handed over its arguments (program path included).
@@ -72,9 +97,8 @@ int on_command_line(GApplication* app, GApplicationCommandLine* command_line, gp
   auto& host = *static_cast<HostContext*>(user_data);
   const auto argv = arguments_of(command_line);
   if (!g_application_command_line_get_is_remote(command_line)) {
-    const int status = start_first_instance(host, argv);
-    if (status != 0) g_application_quit(app);
-    return status;
+    start_first_instance(host, argv);
+    return 0;  // a failure later on sets the exit status
   }
   accept_later_launch(host, command_line, argv);
   return 0;  // the later process exits with this status
@@ -90,7 +114,7 @@ int run_application(HostContext& host, int argc, char** argv) {
   g_signal_connect(app, "command-line", G_CALLBACK(on_command_line), &host);
   const int status = g_application_run(G_APPLICATION(app), argc, argv);
   host.app = nullptr;
-  return status;
+  return host.exit_status != 0 ? host.exit_status : status;
 }
 
 }  // namespace driftleaf::shell

@@ -35,6 +35,7 @@ struct HostContext {
   bool dev_server = false;   // page loaded from the development server
   bool automation = false;   // a WebDriver session may drive the window
   Paper paper = Paper::kDay; // the stored paper, read at start-up for the first frames
+  int exit_status = 0;       // set when the first launch fails once its command line has returned
 
   GtkApplication* app = nullptr;     // not owned
   GtkWindow* window = nullptr;       // owned by GTK; null once destroyed

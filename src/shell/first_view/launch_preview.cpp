@@ -114,8 +114,14 @@ struct Started {
   }
 };
 
+struct StartJob {
+  std::string path;
+  std::string data_text;
+};
+
 void start_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
-  const auto* path = static_cast<const std::string*>(task_data);
+  const auto* job = static_cast<const StartJob*>(task_data);
+  const std::string* path = &job->path;
   // The same checks as every read for the page: a regular file holding the
   // PDF header, opened without following a FIFO into a hang.
   auto file = PdfFile::open(*path);
@@ -125,7 +131,7 @@ void start_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
   }
   auto& pdf = std::get<PdfFile>(file);
   // The helper learns the page count; a stored page past it is page 1 there.
-  const auto view = first_view_for(read_data_text(), document_key(*path, pdf.size()), std::numeric_limits<int>::max());
+  const auto view = first_view_for(job->data_text, document_key(*path, pdf.size()), std::numeric_limits<int>::max());
   int requests = -1;
   GSubprocess* helper = view ? start_first_view_helper(pdf.release(), view->page, &requests) : nullptr;
   if (!helper) {
@@ -341,9 +347,10 @@ GtkWidget* stage_with_preview_layer(GtkWidget* web_view) {
   return overlay;
 }
 
-void start_launch_preview(HostContext& host, const std::string& path) {
+void start_launch_preview(HostContext& host, const std::string& path, std::string data_text) {
   GTask* task = g_task_new(nullptr, nullptr, on_started, &host);
-  g_task_set_task_data(task, new std::string(path), [](gpointer p) { delete static_cast<std::string*>(p); });
+  g_task_set_task_data(task, new StartJob{path, std::move(data_text)},
+                       [](gpointer p) { delete static_cast<StartJob*>(p); });
   g_task_run_in_thread(task, start_in_thread);
   g_object_unref(task);
 }

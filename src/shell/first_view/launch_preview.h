@@ -18,11 +18,12 @@ namespace driftleaf::shell {
 // what goes into the window.
 GtkWidget* stage_with_preview_layer(GtkWidget* web_view);
 
-// Starts drawing `path`'s first view in the sandboxed helper. Quietly does
-// nothing when the helper cannot run (no bubblewrap), cannot open the file,
-// finds the page may look otherwise than the reader page draws it, or the
-// reader would show no single fitted page. Never waits on the main thread.
-void start_launch_preview(HostContext& host, const std::string& path);
+// Starts drawing `path`'s first view in the sandboxed helper, at the view
+// the data file's text `data_text` keeps for it. Quietly does nothing when
+// the helper cannot run (no bubblewrap), cannot open the file, finds the
+// page may look otherwise than the reader page draws it, or the reader
+// would show no single fitted page. Never waits on the main thread.
+void start_launch_preview(HostContext& host, const std::string& path, std::string data_text);
 
 // The page shows its own view: the native one goes.
 void end_launch_preview(HostContext& host);
