@@ -8,7 +8,9 @@
 // Prints the harness's table and the ratios of the medians; never fails.
 // With KEYS=1 each program is also handed its next-page key once its page
 // has settled (Right for the reader, Page Down for Evince), and the table
-// adds when the picture answered it: the time to interactive.
+// adds when the picture answered it: the time to interactive. The later
+// launches then each start from a copy of the folder a launch without a key
+// filled, so every one resumes where the first did.
 //
 //   [KEYS=1] node bench/launch-side-by-side.js [runs] [PDF ...]
 //
@@ -18,7 +20,8 @@
 // the harness (default ../shared/peer-bench/peer-bench.sh beside the
 // repository); OUT the
 // output folder (default a new folder under /tmp). PROGRAMS limits the
-// programs ("driftleaf,evince"); DRIFTLEAF_BIN times another build.
+// programs ("driftleaf,evince"); DRIFTLEAF_BIN times another build, and
+// BASELINE_BIN adds one more build to compare ("baseline").
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -30,14 +33,16 @@ const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const HARNESS = process.env.PEER_BENCH ?? resolve(ROOT, '../shared/peer-bench/peer-bench.sh');
 const RUNS = Number(process.argv[2] ?? 3);
 const OUT = process.env.OUT ?? mkdtempSync(join(tmpdir(), 'driftleaf-side-by-side-'));
-const WANTED = (process.env.PROGRAMS ?? 'driftleaf,evince').split(',');
+const WANTED = (process.env.PROGRAMS ?? 'driftleaf,baseline,evince').split(',');
 
 const PROGRAMS = {
   driftleaf: [process.env.DRIFTLEAF_BIN ?? join(ROOT, 'build', 'driftleaf')],
+  ...(process.env.BASELINE_BIN ? { baseline: [process.env.BASELINE_BIN] } : {}),
   evince: ['evince'],
 };
 // Each program's key to the next page (xdotool names).
-const NEXT_KEYS = { driftleaf: 'Right', evince: 'Next' };
+const NEXT_KEYS = { driftleaf: 'Right', baseline: 'Right', evince: 'Next' };
+const READERS = Object.keys(PROGRAMS).filter((name) => name !== 'evince');
 const PRESS = process.env.KEYS === '1';
 
 function harness(args) {
@@ -73,8 +78,17 @@ if (!existsSync(HARNESS)) {
       dirs.push(dir);
       for (const doc of docs) {
         // The later launches of each document share one user folder.
-        const wrap = kind === 'later'
-          ? [join(ROOT, 'bench', 'with-user-folder.sh'), join(OUT, `user-${name}-${basename(doc)}`)] : [];
+        const folder = join(OUT, `user-${name}-${basename(doc)}`);
+        let wrap = [];
+        if (kind === 'later' && PRESS) {
+          // Filled once by a launch without a key, then copied for every run.
+          const snapshot = `${folder}-filled`;
+          harness(['-n', '0', '-w', '1', '-l', `${name}-fill`, '-o', join(OUT, 'fill'),
+            join(ROOT, 'bench', 'with-user-folder.sh'), snapshot, ...cmd, '--', doc]);
+          wrap = [join(ROOT, 'bench', 'with-user-folder.sh'), folder, '--from', snapshot];
+        } else if (kind === 'later') {
+          wrap = [join(ROOT, 'bench', 'with-user-folder.sh'), folder];
+        }
         const key = PRESS ? ['-K', NEXT_KEYS[name]] : [];
         harness(['-n', String(RUNS), '-w', '1', ...key, '-l', `${name}-${kind}`, '-o', dir, ...wrap, ...cmd, '--', doc]);
       }
@@ -89,29 +103,32 @@ if (!existsSync(HARNESS)) {
   };
   const load = rows.map((r) => r.loadavg1).filter((v) => v != null);
   if (load.length) console.log(`\nload average (1 min) at the runs' starts: ${Math.min(...load).toFixed(2)}-${Math.max(...load).toFixed(2)}, median ${median(load).toFixed(2)}`);
-  const keyCols = PRESS ? ' driftleaf key answered ms | evince key answered ms | ratio |' : '';
-  console.log(`\n| document | launch | driftleaf page ms | evince page ms | ratio |${keyCols} driftleaf PSS MiB | evince PSS MiB |`);
-  console.log(`|---|---|---|---|---|${PRESS ? '---|---|---|' : ''}---|---|`);
-  for (const doc of docs.map((d) => basename(d))) {
-    for (const kind of ['first', 'later']) {
-      const ours = med(`driftleaf-${kind}`, doc, 't_page_ms');
-      const theirs = med(`evince-${kind}`, doc, 't_page_ms');
-      const pss = (label) => { const v = med(label, doc, 'pss_kib'); return v == null ? 'n/a' : (v / 1024).toFixed(0); };
-      const ratio = (a, b) => (a && b ? (a / b).toFixed(2) : 'n/a');
-      let keys = '';
-      if (PRESS) {
-        // A run whose key nothing answered counts as not answered at all.
-        const answered = (label) => {
-          const runs = rows.filter((r) => r.label === label && r.doc === doc);
-          const lost = runs.filter((r) => r.t_react_ms == null).length;
-          const v = med(label, doc, 't_react_ms');
-          return { v, text: `${v ?? 'never'}${lost ? ` (${lost} of ${runs.length} unanswered)` : ''}` };
-        };
-        const a = answered(`driftleaf-${kind}`);
-        const b = answered(`evince-${kind}`);
-        keys = ` ${a.text} | ${b.text} | ${ratio(a.v, b.v)} |`;
+  const keyCols = PRESS ? ' reader key answered ms | evince key answered ms | ratio |' : '';
+  console.log(`\n| reader | document | launch | reader page ms | evince page ms | ratio |${keyCols} reader PSS MiB | evince PSS MiB |`);
+  console.log(`|---|---|---|---|---|---|${PRESS ? '---|---|---|' : ''}---|---|`);
+  const ratio = (a, b) => (a && b ? (a / b).toFixed(2) : 'n/a');
+  const pss = (label, doc) => { const v = med(label, doc, 'pss_kib'); return v == null ? 'n/a' : (v / 1024).toFixed(0); };
+  // A run whose key nothing answered counts as not answered at all.
+  const answered = (label, doc) => {
+    const runs = rows.filter((r) => r.label === label && r.doc === doc);
+    const lost = runs.filter((r) => r.t_react_ms == null).length;
+    const v = med(label, doc, 't_react_ms');
+    return { v, text: `${v == null ? 'never' : v.toFixed(0)}${lost ? ` (${lost} of ${runs.length} unanswered)` : ''}` };
+  };
+  for (const reader of READERS.filter((name) => WANTED.includes(name))) {
+    for (const doc of docs.map((d) => basename(d))) {
+      for (const kind of ['first', 'later']) {
+        const ours = med(`${reader}-${kind}`, doc, 't_page_ms');
+        const theirs = med(`evince-${kind}`, doc, 't_page_ms');
+        let keys = '';
+        if (PRESS) {
+          const a = answered(`${reader}-${kind}`, doc);
+          const b = answered(`evince-${kind}`, doc);
+          keys = ` ${a.text} | ${b.text} | ${ratio(a.v, b.v)} |`;
+        }
+        const fmt = (v) => (v == null ? 'n/a' : v.toFixed(0));
+        console.log(`| ${reader} | ${doc} | ${kind} | ${fmt(ours)} | ${fmt(theirs)} | ${ratio(ours, theirs)} |${keys} ${pss(`${reader}-${kind}`, doc)} | ${pss(`evince-${kind}`, doc)} |`);
       }
-      console.log(`| ${doc} | ${kind} | ${ours ?? 'n/a'} | ${theirs ?? 'n/a'} | ${ratio(ours, theirs)} |${keys} ${pss(`driftleaf-${kind}`)} | ${pss(`evince-${kind}`)} |`);
     }
   }
   console.log(`\nscreenshots, traces and logs: ${OUT}`);
