@@ -43,9 +43,10 @@ function printDialogWindow() {
   }, 20000, 'the print dialog');
 }
 
-const dialogGone = (win) => eventually(() => {
-  try { xdotool('search', '--onlyvisible', '--name', '^Print$'); return false; } catch { return true; }
-}, 20000, `the print dialog ${win} to close`);
+function dialogUp() {
+  try { xdotool('search', '--onlyvisible', '--name', '^Print$'); return true; } catch { return false; }
+}
+const dialogGone = () => eventually(() => !dialogUp(), 20000, 'the print dialog to close');
 
 // Starts recording the toast's texts in the page.
 const recordToasts = (host) => host.run(() => {
@@ -104,18 +105,22 @@ test('the print dialog: refusals, Cancel, and printing the file itself to a file
     xdotool('windowactivate', '--sync', win);
     xdotool('key', '--clearmodifiers', 'Escape');
     assert.deepEqual(await printAnswer(host), { done: true, value: 'cancelled' });
-    await dialogGone(win);
+    await dialogGone();
 
     // Ctrl+P, then Enter prints to GTK's print to file, the one printer here.
     await host.pressKey('p', [CONTROL]);
     win = await printDialogWindow();
     xdotool('windowactivate', '--sync', win);
     const out = join(outDir, 'output.pdf');
-    // Enter does nothing until the dialog has found its printers.
+    // The printer list has the focus: Down chooses its first printer (GTK's
+    // print to file, the only one here) and Enter prints. Both do nothing
+    // until the dialog has found its printers.
     await eventually(() => {
-      try { xdotool('key', '--window', win, '--clearmodifiers', 'Return'); } catch { /* gone meanwhile */ }
-      return existsSync(out);
-    }, 20000, 'the printed file');
+      if (!dialogUp()) return true;
+      xdotool('key', '--clearmodifiers', 'Down', 'Return');
+      return false;
+    }, 20000, 'the print dialog to print');
+    await eventually(() => existsSync(out), 20000, 'the printed file');
     await eventually(async () => (await toasts(host)).includes(en.printSent), 20000, 'the "sent" message');
     assert.deepEqual(await toasts(host), [en.printSent], 'Cancel showed no message');
     assert.deepEqual(readFileSync(out), readFileSync(book), 'the PDF file itself was printed');
