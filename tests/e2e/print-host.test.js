@@ -1,6 +1,6 @@
 // Printing in the real program: Ctrl+P opens GTK's print dialog over the
 // reader; printing to GTK's print-to-file printer writes the PDF file itself
-// (same pages, same text); Cancel answers "cancelled" without a message; a
+// (same pages, same text), and refuses a page range it cannot apply; Cancel answers "cancelled" without a message; a
 // file the user never handed over is refused; and while the dialog is up
 // the page and its host calls go on answering.
 import { test, before, after } from 'node:test';
@@ -107,11 +107,24 @@ test('the print dialog: refusals, Cancel, and printing the file itself to a file
     assert.deepEqual(await printAnswer(host), { done: true, value: 'cancelled' });
     await dialogGone();
 
-    // Ctrl+P, then Enter prints to GTK's print to file, the one printer here.
+    // GTK's print to file, the one printer here, writes the whole file: the
+    // current page alone is refused with its message, and nothing is written.
+    const out = join(outDir, 'output.pdf');
     await host.pressKey('p', [CONTROL]);
     win = await printDialogWindow();
     xdotool('windowactivate', '--sync', win);
-    const out = join(outDir, 'output.pdf');
+    await eventually(() => {
+      if (!dialogUp()) return true;
+      xdotool('key', '--clearmodifiers', 'Down', 'alt+u', 'alt+p');
+      return false;
+    }, 20000, 'the print dialog to take the current page');
+    await eventually(async () => (await toasts(host)).includes(en.printWholeOnly), 20000, 'the "whole documents" message');
+    assert.equal(existsSync(out), false, 'nothing printed');
+
+    // Ctrl+P, then Enter prints the whole document.
+    await host.pressKey('p', [CONTROL]);
+    win = await printDialogWindow();
+    xdotool('windowactivate', '--sync', win);
     // The printer list has the focus: Down chooses its first printer (GTK's
     // print to file, the only one here) and Enter prints. Both do nothing
     // until the dialog has found its printers.
@@ -122,7 +135,7 @@ test('the print dialog: refusals, Cancel, and printing the file itself to a file
     }, 20000, 'the print dialog to print');
     await eventually(() => existsSync(out), 20000, 'the printed file');
     await eventually(async () => (await toasts(host)).includes(en.printSent), 20000, 'the "sent" message');
-    assert.deepEqual(await toasts(host), [en.printSent], 'Cancel showed no message');
+    assert.deepEqual(await toasts(host), [en.printWholeOnly, en.printSent], 'Cancel showed no message');
     assert.deepEqual(readFileSync(out), readFileSync(book), 'the PDF file itself was printed');
     const text = pdftotext(out);
     assert.equal(text, pdftotext(book));
