@@ -75,6 +75,7 @@ void on_data_text(std::string data_text, void* data) {
 // held meanwhile), then the window comes up.
 void start_first_instance(HostContext& host, const std::vector<std::string>& argv) {
   tune_web_rendering();
+  prepare_web_context(host);
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   g_application_hold(G_APPLICATION(host.app));
   read_data_text_async(on_data_text, new FirstLaunch{&host, std::move(args), current_dir()});
@@ -93,7 +94,7 @@ void accept_later_launch(HostContext& host, GApplicationCommandLine* command_lin
   raise_window(host.window);
 }
 
-int on_command_line(GApplication* app, GApplicationCommandLine* command_line, gpointer user_data) {
+int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer user_data) {
   auto& host = *static_cast<HostContext*>(user_data);
   const auto argv = arguments_of(command_line);
   if (!g_application_command_line_get_is_remote(command_line)) {

@@ -81,26 +81,30 @@ void paint_window_paper(GtkWidget* window, const PaperRgb& paper) {
 
 }  // namespace
 
+void prepare_web_context(HostContext& host) {
+  static bool context_ready = false;
+  if (context_ready) return;
+  context_ready = true;
+  WebKitWebContext* context = webkit_web_context_get_default();
+  const SandboxChoice sandbox =
+      enable_web_sandbox(context, g_application_get_dbus_connection(G_APPLICATION(host.app)) != nullptr);
+  // Most people start the reader from the desktop, where stderr goes
+  // unread: the page says it too, once, when it listens.
+  if (!sandbox.enable) send_host_event(host, "sandbox-off", nlohmann::json{{"missing", sandbox.missing}}.dump());
+  register_asset_scheme(context, host);
+  register_local_file_scheme(context, host);
+  // The development server is the one address a development build's page comes from.
+  if (!host.dev_server) refuse_outside_network(context);
+  const std::string extensions = web_extension_dir();
+  if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+  if (host.automation) enable_automation(context, host);
+}
+
 GtkWindow* create_main_window(HostContext& host, GError** error) {
   if (host.window) return host.window;
 
+  prepare_web_context(host);
   WebKitWebContext* context = webkit_web_context_get_default();
-  static bool context_ready = false;
-  if (!context_ready) {
-    context_ready = true;
-    const SandboxChoice sandbox =
-        enable_web_sandbox(context, g_application_get_dbus_connection(G_APPLICATION(host.app)) != nullptr);
-    // Most people start the reader from the desktop, where stderr goes
-    // unread: the page says it too, once, when it listens.
-    if (!sandbox.enable) send_host_event(host, "sandbox-off", nlohmann::json{{"missing", sandbox.missing}}.dump());
-    register_asset_scheme(context, host);
-    register_local_file_scheme(context, host);
-    // The development server is the one address a development build's page comes from.
-    if (!host.dev_server) refuse_outside_network(context);
-    const std::string extensions = web_extension_dir();
-    if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
-    if (host.automation) enable_automation(context, host);
-  }
 
   g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   install_bridge(content);
