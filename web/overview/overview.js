@@ -101,12 +101,13 @@ function moveTo(move) {
   refresh();
 }
 
-// Every key while the overview is open (window, capture phase: before the
-// reader's own listeners, which never see it). Keys the overview does not
-// use keep their default (Tab moves between the list and the close button).
+// Every key while the overview is open (window, capture phase, installed
+// before the reader's own listeners there, which never see it). Keys the
+// overview does not use keep their default (Tab moves between the list and
+// the close button).
 function onKeyWhileOpen(e) {
   if (!shown) return;
-  e.stopPropagation();
+  e.stopImmediatePropagation();
   const does = overviewKey(e);
   // Enter or Space on the close button presses it.
   if (does === null || (does === 'choose' && e.target === $('btnOverviewClose'))) return;
