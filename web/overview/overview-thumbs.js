@@ -5,6 +5,7 @@
 // MAX_LIVE_THUMBS canvases; a canvas let go of, and every canvas when the
 // painter stops, gives its pixels back at once.
 import { state } from '../core/state.js';
+import { loadEngineDocument, releaseDocument } from '../core/engine.js';
 import { RenderCache } from '../view/render-cache.js';
 import { drawPage } from '../view/paper-draw.js';
 import { pixelRatio } from '../view/geometry.js';
@@ -64,12 +65,28 @@ async function drawThumb(doc, num, signal) {
   return canvas;
 }
 
+// The engine document the pictures are drawn from: one of their own, made
+// from the same bytes and ended with the overview, since the engine keeps
+// something of every page it has drawn for as long as its document lives
+// (some 250 KiB a page of a typeset manual), which would otherwise stay
+// with the reader's document. A document that does not load again (a
+// protected one) is drawn from the reader's own. Resolves to {doc, release}.
+async function pictureSource(doc) {
+  try {
+    const own = await loadEngineDocument(await doc.getData());
+    return { doc: own, release: () => releaseDocument(own) };
+  } catch (err) {
+    console.warn('overview: pictures drawn from the reader\'s document', err);
+    return { doc, release: () => {} };
+  }
+}
+
 // Draws the thumbnails of `doc` that `wanted()` (pages in the order to draw
 // them) lists, handing each to `place(page, canvas)`; `onSettled()` is told
 // each time every wanted page has its picture (or failed to get one).
 export class ThumbPainter {
   constructor(doc, { wanted, place, onSettled = () => {} }) {
-    this.doc = doc;
+    this.source = pictureSource(doc);
     this.wanted = wanted;
     this.place = place;
     this.onSettled = onSettled;
@@ -93,12 +110,14 @@ export class ThumbPainter {
     waking?.();
   }
 
-  // Cancels the drawing under way and releases every picture.
+  // Cancels the drawing under way, releases every picture and ends the
+  // engine document they were drawn from.
   stop() {
     this.stopped = true;
     this.abort.abort();
     this.wake();
     this.cache.clear();
+    this.source.then((source) => source.release());
   }
 
   next() {
@@ -106,6 +125,7 @@ export class ThumbPainter {
   }
 
   async run() {
+    const { doc } = await this.source;
     while (!this.stopped) {
       await readerIdle();
       if (this.stopped) return;
@@ -117,7 +137,7 @@ export class ThumbPainter {
       }
       let canvas;
       try {
-        canvas = await drawThumb(this.doc, page, this.abort.signal);
+        canvas = await drawThumb(doc, page, this.abort.signal);
       } catch (err) {
         if (this.stopped) return;
         // The cell keeps its blank paper; the reader's own view of the page
