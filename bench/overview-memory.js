@@ -57,6 +57,8 @@ try {
   });
   await host.pressKey('o');
   await drawnOnScreen(host);
+  // Every picture in reach (the rows on screen and one row each way).
+  await until(host, () => performance.getEntriesByName('overview-drawn').length > 0);
   const times = await host.run(() => {
     const at = (name) => performance.getEntriesByName(name)[0].startTime;
     return { opened: at('overview-opened') - window.benchKeyAt, drawn: at('overview-drawn') - window.benchKeyAt };
@@ -83,7 +85,7 @@ try {
   const closed = webPss(host);
   const pages = await host.run(async () => (await import('./core/state.js')).state.pdfDoc.numPages);
   console.log(`overview of ${BOOK} (${pages} pages)`);
-  console.log(`  O to overview shown: ${times.opened.toFixed(0)} ms; to its first pictures drawn: ${times.drawn.toFixed(0)} ms`);
+  console.log(`  O to overview shown: ${times.opened.toFixed(0)} ms; to every picture in reach drawn: ${times.drawn.toFixed(0)} ms`);
   console.log(`  Page Down x${steps} to page ${mark}, each drawn: ${walkMs} ms; ${canvases} cells with pictures at the end`);
   console.log(`  web process PSS (MiB): before ${mib(before)}, open ${mib(openFirst)}, open at page ${mark} ${mib(openWalked)}, after close ${mib(closed)}`);
 } finally {
