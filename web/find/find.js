@@ -68,7 +68,7 @@ async function loadViewer() {
   const bus = new lib.EventBus();
   const controller = new lib.PDFFindController({ linkService: linkServiceFor(), eventBus: bus, delay: TYPING_DELAY_MS });
   controller.onIsPageVisible = (k) => !!run && visiblePages().includes(pageAt(k - 1, run.start, run.n));
-  bus.on('updatetextlayermatches', paintShownPages);
+  bus.on('updatetextlayermatches', ({ pageIndex }) => paintShownPages(pageIndex));
   bus.on('updatefindmatchescount', updateCount);
   bus.on('updatefindcontrolstate', updateCount);
   viewer = { controller, bus };
@@ -166,10 +166,12 @@ function paintOverlay(page, overlay) {
   return selectedMark;
 }
 
-// Repaints every shown page; a zone that does not hold the selected match
-// is left for the full page.
-function paintShownPages() {
-  const overlays = shownOverlays();
+// Repaints the shown page at the controller's reading position `k` (every
+// shown page when k is -1 or missing); a zone that does not hold the
+// selected match is left for the full page.
+function paintShownPages(k = -1) {
+  const only = k >= 0 && run ? pageAt(k, run.start, run.n) : null;
+  const overlays = shownOverlays().filter(({ page }) => only === null || page === only);
   for (const { page, overlay } of overlays) {
     const mark = paintOverlay(page, textOf.get(overlay) ?? {});
     if (mark && state.partZoom) {
