@@ -23,6 +23,7 @@ import { listenForSandboxNotice } from './notices/sandbox-notice.js';
 import { installFind } from './find/find.js';
 import { installLinks } from './links/links.js';
 import { installText } from './text/text.js';
+import { installPrint } from './print/print.js';
 
 // Installs run once, lowest layer first; each registers its listeners and
 // actions and starts nothing that shows.
@@ -45,6 +46,7 @@ const INSTALLS = [
   installFind,
   installLinks,
   installText,
+  installPrint,
   installPassword,
   installPaper,
   installInput,

@@ -17,6 +17,10 @@ inline constexpr std::string_view kBadChunkLength = "bad chunk length";
 inline constexpr std::string_view kNotHandedOver = "file not handed over";
 // A whole-file read of a file larger than one chunk (config::kMaxChunkLen).
 inline constexpr std::string_view kFileTooLarge = "file too large";
+// Printing: pages were chosen for a printer that takes the file as it is.
+inline constexpr std::string_view kPrintsWholeDocuments = "this printer prints whole documents only";
+// Printing: the print dialog is already up.
+inline constexpr std::string_view kPrintDialogOpen = "print dialog already open";
 
 // e.g. "command `load_dat` not found".
 std::string command_not_found_text(std::string_view command);

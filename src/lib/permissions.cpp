@@ -38,6 +38,8 @@ constexpr std::string_view kAllowed[] = {
     "locale:country-trace",
     // The document's web and mail links (document_link_allowed()).
     "opener:open-link",
+    // Printing a file the user handed over, through the desktop's print dialog.
+    "print:document",
 };
 
 }  // namespace

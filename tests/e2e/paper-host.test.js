@@ -45,6 +45,7 @@ function spots(host) {
     const imgTop = 792 - (792 * 0.25 + Math.round(imgW * 0.4));
     return {
       paper: document.documentElement.dataset.paper,
+      shadow: getComputedStyle(document.documentElement).getPropertyValue('--shadow-rgb').trim(),
       seq: state.renderSeq,
       stage: [8, window.innerHeight - 8],
       blank: [r.left + 580 * s, r.top + 300 * s],
@@ -95,6 +96,8 @@ test('N cycles the paper; night is dark around pictures that keep their colours,
     await drawnOn(host, 'night', at.seq);
     at = await spots(host);
     checkNight(await host.screenshot(join(ARTIFACTS, 'paper-night.png')), at);
+    const { readerValues } = await import('../../web/core/values.js');
+    assert.equal(at.shadow, readerValues.papers.night.shadow.join(', '), 'bars and panels cast the night paper\'s shadow');
     await host.run(async () => { await (await import('./core/store.js')).store.flush(); });
     assert.equal(JSON.parse(readFileSync(join(dataHome, 'com.tamsel.app', 'data.json'), 'utf8')).settings.paper, 'night');
   } finally {

@@ -19,6 +19,8 @@ const ALL_KEYS = [
   'removeBookmarkTitle', 'noOutline', 'untitled', 'jumpLabel', 'jumpPlaceholder', 'jumpTotal',
   'pageOutOfRange', 'findLabel', 'btnFindTitle', 'btnFindPrevTitle', 'btnFindNextTitle', 'findCount',
   'findCountReading', 'findProgress', 'findNone', 'findNoText', 'linkOpenFailed',
+  'btnPrint', 'btnPrintTitle', 'hintRowPrint', 'printSent', 'printFailed', 'printWholeOnly',
+  'printFileGone', 'printNeedsApp',
   'hintPrevTitle', 'hintPrevKeysHtml', 'hintNextTitle', 'hintNextKeysHtml', 'hintOverlayTitle',
   'hintRowTurn', 'hintRowBookmark', 'hintRowSpread', 'hintRowRotate', 'hintRowZoom', 'hintRowJump',
   'hintRowFind', 'hintRowFindNext', 'hintRowHistory',

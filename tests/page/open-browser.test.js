@@ -142,13 +142,19 @@ test('resume at the stored page and zoom', async () => {
   }
 });
 
+// Opens the book at page 4 and records toasts from then on; the state then.
+async function readingAtPage4(page) {
+  await openBytes(page, 'book.pdf', book);
+  await page.evaluate(async () => (await import('./view/page-view.js')).showPage(4));
+  const state = await readerState(page);
+  await recordToasts(page);
+  return state;
+}
+
 test('refused documents leave the current one on screen at its page', async () => {
   const r = await openReader(harness);
   try {
-    await openBytes(r.page, 'book.pdf', book);
-    await r.page.evaluate(async () => (await import('./view/page-view.js')).showPage(4));
-    const before = await readerState(r.page);
-    await recordToasts(r.page);
+    const before = await readingAtPage4(r.page);
     for (const c of REFUSALS.filter((x) => x.browser)) {
       await r.page.evaluate(() => { window.__toasts = []; });
       await openBytes(r.page, c.name, readFileSync(join(dir, c.name)), c.type);
@@ -167,10 +173,7 @@ test('refused documents leave the current one on screen at its page', async () =
 test('a protected file asks for its password: a wrong one is refused, declining keeps the document at its page', async () => {
   const r = await openReader(harness);
   try {
-    await openBytes(r.page, 'book.pdf', book);
-    await r.page.evaluate(async () => (await import('./view/page-view.js')).showPage(4));
-    const before = await readerState(r.page);
-    await recordToasts(r.page);
+    const before = await readingAtPage4(r.page);
     const locked = readFileSync(join(dir, 'locked.pdf'));
     const asking = () => r.page.waitForSelector('#passwordBox:not(.closed) #passwordInput:focus', { timeout: 20000 });
 

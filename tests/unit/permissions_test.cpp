@@ -23,7 +23,7 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"opener:open-link", true},
       {"bridge:listening", true},       {"window:first-view-shown", true},
       {"locale:country-trace", true},
-      {"window:take-held-input", true},
+      {"window:take-held-input", true}, {"print:document", true},
       {"window:close", false},
       {"window:hide", false},           {"window:minimize", false},
       {"window:set-size", false},       {"window:set-title", false},
@@ -31,6 +31,7 @@ TEST(Permissions, MainWindowGetsOnlyTheListedOperations) {
       {"webview:create", false},        {"dialog:save", false},
       {"dialog:message", false},        {"dialog:confirm", false},
       {"app:exit", false},              {"", false},
+      {"print:page", false},
       {"WINDOW:SHOW", false},
   };
   for (const auto& c : cases) {

@@ -92,6 +92,17 @@ export const countryTrace = () => call('locale:country-trace');
 // rejects anything else.
 export const openDocumentLink = (url) => call('opener:open-link', { url: String(url) });
 
+// ---- printing
+
+// Opens the desktop's print dialog for a handed-over PDF; `page` (from 1) is
+// the one shown now, the dialog's "current page". Resolves with "printed"
+// once the file has gone to the print system or "cancelled"; rejects with
+// the read routes' texts ("file not handed over", "file not found"), "print
+// dialog already open", "this printer prints whole documents only" (pages
+// chosen for a printer that takes the file as it is) or the print system's
+// own error text.
+export const printDocument = (path, page) => call('print:document', { path: String(path), page: Number(page) });
+
 // ---- window operations (each resolves once the change has been applied)
 
 export const isFullscreen = () => call('window:is-fullscreen');

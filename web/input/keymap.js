@@ -63,6 +63,7 @@ export const SHORTCUT_ROWS = [
   { when: ctrlKey('o', 'O'), action: 'pickAndOpen', cancel: true },
   { when: ctrlKey('g', 'G'), action: 'openJumpBox', cancel: true },
   { when: ctrlKey('f', 'F'), action: 'openFind', cancel: true },
+  { when: ctrlKey('p', 'P'), action: 'printDocument', cancel: true },
   { when: (e) => e.key === 'F3' && e.shiftKey, action: 'findPrevious', cancel: true },
   { when: isKey('F3'), action: 'findNext', cancel: true },
   { when: altKey('ArrowLeft'), action: 'historyBack', cancel: true },
@@ -138,5 +139,6 @@ export const CONTROL_BINDINGS = [
   { ids: ['btnLangRequestClose'], event: 'click', action: 'closeLangRequestBox' },
   { ids: ['langRequestBox'], event: 'click', action: 'closeLangRequestOnBackdrop' },
   { ids: ['btnSupport', 'btnSupportStart'], event: 'click', action: 'openSupportUrl' },
+  { ids: ['btnPrint'], event: 'click', action: 'printDocument' },
   { ids: ['langSelect'], event: 'change', action: 'changeLocaleFromSelect' },
 ];

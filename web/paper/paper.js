@@ -36,6 +36,8 @@ export function applyPaper() {
   const colours = paperColours(paper);
   const root = document.documentElement;
   for (const [property, key] of STYLE_PROPERTIES) root.style.setProperty(property, colours[key]);
+  // Every shadow of the bars, panels and cards takes the paper's shadow colour.
+  root.style.setProperty('--shadow-rgb', colours.shadow.join(', '));
   root.style.colorScheme = paper === 'night' ? 'dark' : 'light';
   root.dataset.paper = paper;
   drawPageShadow();

@@ -14,6 +14,7 @@
 #include "shell/commands/data_file_calls.h"
 #include "shell/desktop/country_lookup.h"
 #include "shell/desktop/open_dialog.h"
+#include "shell/desktop/print_dialog.h"
 #include "shell/desktop/url_opener.h"
 #include "shell/first_view/launch_preview.h"
 #include "shell/window/displays.h"
@@ -52,6 +53,7 @@ constexpr ArgDecl kFullscreenArg[] = {{"fullscreen", ArgType::kBoolean}};
 constexpr ArgDecl kPositionArgs[] = {{"x", ArgType::kNumber}, {"y", ArgType::kNumber}};
 constexpr ArgDecl kUrlArg[] = {{"url", ArgType::kText}};
 constexpr ArgDecl kEventNameArg[] = {{"name", ArgType::kText}};
+constexpr ArgDecl kPrintArgs[] = {{"path", ArgType::kText}, {"page", ArgType::kNumber}};
 
 constexpr ShellEntry kShellOperations[] = {
     {"window:is-fullscreen", {}, window_is_fullscreen},
@@ -73,6 +75,7 @@ constexpr ShellEntry kShellOperations[] = {
     {"bridge:listening", kEventNameArg, bridge_listening},
     {"window:first-view-shown", {}, first_view_shown},
     {"window:take-held-input", {}, take_held_input},
+    {"print:document", kPrintArgs, print_document},
 };
 
 const ShellEntry* find_shell_operation(std::string_view name) {

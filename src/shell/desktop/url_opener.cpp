@@ -46,9 +46,13 @@ void launch_mail_handler(HostContext& host, const std::string& uri) {
   g_app_info_launch_default_for_uri_async(uri.c_str(), launch_context, nullptr, on_mail_launched, &host);
 }
 
-void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
+namespace {
+
+// Opens the URL in the desktop's handler when the rule admits it; the reply says which.
+void open_if_allowed(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply,
+                     bool (*allowed)(std::string_view)) {
   const std::string& url = args["url"].get_ref<const std::string&>();
-  if (!opener_allows(url)) {
+  if (!allowed(url)) {
     reply->reject(opener_refusal_text(url));
     return;
   }
@@ -56,14 +60,14 @@ void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr&
   reply->resolve_json("null");
 }
 
+}  // namespace
+
+void open_url(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
+  open_if_allowed(host, args, reply, opener_allows);
+}
+
 void open_document_link(HostContext& host, const nlohmann::json& args, const CallReplyPtr& reply) {
-  const std::string& url = args["url"].get_ref<const std::string&>();
-  if (!document_link_allowed(url)) {
-    reply->reject(opener_refusal_text(url));
-    return;
-  }
-  launch_default_handler(host.window, url);
-  reply->resolve_json("null");
+  open_if_allowed(host, args, reply, document_link_allowed);
 }
 
 }  // namespace driftleaf::shell
