@@ -2,11 +2,13 @@
 // for each word, milliseconds from Enter in the find field to the first
 // match highlighted on screen and to the whole document's count, beside the
 // time of `pdftotext PDF - | grep -ci WORD` on the same machine in the same
-// run. Each word is searched from page 1 in a freshly opened document, so
-// the reader's text extraction starts cold. Prints figures; never fails on a
-// time.
+// run. Each word is searched in a freshly opened document from page FROM
+// (1 unless --from=N), so the reader's text extraction starts cold: the
+// field is opened (Ctrl+F), the word typed at a steady pace (--key-ms=N
+// between keys, 150 by default, as a reader types; 0 types it at once) and
+// Enter pressed after the last key. Prints figures; never fails on a time.
 //
-//   scripts/with-display.sh node bench/find.js [PDF] [WORD ...]
+//   scripts/with-display.sh node bench/find.js [PDF] [WORD ...] [--from=N] [--key-ms=N]
 //
 // PDF defaults to the Octave manual (octave-doc).
 import { execSync } from 'node:child_process';
@@ -14,7 +16,10 @@ import { existsSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { documentsShown, eventually, startHost } from '../tests/support/host-driver.js';
 
-const args = process.argv.slice(2);
+const option = (name, fallback) => Number(process.argv.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? fallback);
+const FROM = option('from', 1);
+const KEY_MS = option('key-ms', 150);
+const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const pdf = args[0] && args[0].endsWith('.pdf') ? args.shift() : '/usr/share/doc/octave/octave.pdf';
 const words = args.length ? args : ['matrix', 'quadgk', 'zzyzx'];
 
@@ -30,19 +35,25 @@ function pdftotextCount(word) {
   return { ms: performance.now() - t0, lines: Number(out.trim()) };
 }
 
-// In the page: types the word, presses Enter at once, and times the first
-// selected highlight on screen and the final count; the figures land in
-// window.__findBench, read by polling (a search may outlast a script call).
-function startFind(host, word) {
-  return host.run((w) => {
+// In the page: opens the field, types the word a key at a time, presses
+// Enter after the last key and times the first selected highlight on screen
+// and the final count from Enter; the figures land in window.__findBench,
+// read by polling (a search may outlast a script call).
+function startFind(host, word, from, keyMs) {
+  return host.run((w, page, ms) => {
     window.__findBench = null;
     const input = document.getElementById('findInput');
     const count = document.getElementById('findCount');
-    import('./core/actions.js').then(({ runAction }) => {
+    const pause = () => new Promise((done) => { setTimeout(done, ms); });
+    Promise.all([import('./core/actions.js'), import('./view/page-view.js')]).then(async ([{ runAction }, { showPage }]) => {
+      await showPage(page);
       runAction('openFind');
+      for (let i = 1; i <= w.length; i++) {
+        if (ms) await pause();
+        input.value = w.slice(0, i);
+        input.dispatchEvent(new Event('input'));
+      }
       const t0 = performance.now();
-      input.value = w;
-      input.dispatchEvent(new Event('input'));
       input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
       let first = null;
       const poll = () => {
@@ -58,11 +69,11 @@ function startFind(host, word) {
       };
       requestAnimationFrame(poll);
     });
-  }, word);
+  }, word, from, keyMs);
 }
 
 async function timeFind(host, word) {
-  await startFind(host, word);
+  await startFind(host, word, FROM, KEY_MS);
   return eventually(() => host.run(() => window.__findBench), 600000);
 }
 
@@ -79,7 +90,7 @@ for (const word of words) {
   }
 }
 
-console.log(`find in ${pdf} (load average ${loadavg().map((l) => l.toFixed(1)).join(' ')})`);
+console.log(`find in ${pdf} from page ${FROM}, ${KEY_MS} ms between keys (load average ${loadavg().map((l) => l.toFixed(1)).join(' ')})`);
 console.log('word          first match ms   whole count ms   reader count        pdftotext|grep -ci ms   lines');
 for (const { word, reader, tool } of rows) {
   const first = reader.first === null ? '-' : reader.first.toFixed(0);

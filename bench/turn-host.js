@@ -3,10 +3,14 @@
 //     when the neighbour is already in the render cache;
 //   - frames per second and the longest frame during slide and curl turns
 //     at a 1100 x 800 window.
-// Prints figures; never fails on a time.
+// After the turns, the proportional set size of the program and its
+// processes. Prints figures; never fails on a time.
 //
-//   scripts/with-display.sh node bench/turn-host.js [turns per style] [--no-compositing] [--no-saves]
+//   scripts/with-display.sh node bench/turn-host.js [turns per style] [PDF] [--no-compositing] [--no-saves] [--no-text]
 //
+// PDF (a document of more than twice the turns' pages) replaces the
+// generated one, whose pages hold little text; --no-text shows the pages
+// without their text layer, to weigh what the text costs.
 // --no-compositing runs the web view without accelerated compositing
 // (WEBKIT_DISABLE_COMPOSITING_MODE=1), for comparison on machines whose GL
 // is a software renderer (Xvfb, llvmpipe). --no-saves keeps the page from
@@ -16,6 +20,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { HOST_BIN, sleep, startHost } from '../tests/support/host-driver.js';
+import { treeMemory } from './process-memory.js';
 import { makePdf } from '../tests/support/pdf-pages.js';
 import {
   installProbes, resetProbes, turnFinished, documentShown, report,
@@ -24,6 +29,8 @@ import {
 const TURNS = Number(process.argv.find((a) => /^\d+$/.test(a))) || 12;
 const NO_COMPOSITING = process.argv.includes('--no-compositing');
 const NO_SAVES = process.argv.includes('--no-saves');
+const NO_TEXT = process.argv.includes('--no-text');
+const GIVEN_PDF = process.argv.slice(2).find((a) => a.endsWith('.pdf'));
 const ARROW_RIGHT = '\uE014';
 
 async function webdriver(host, method, path, body) {
@@ -39,8 +46,8 @@ const pressKey = (host, key) => webdriver(host, 'POST', '/actions', {
 });
 
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-'));
-const pdf = join(dir, 'bench.pdf');
-writeFileSync(pdf, makePdf({ pages: TURNS * 2 + 4 }));
+const pdf = GIVEN_PDF ?? join(dir, 'bench.pdf');
+if (!GIVEN_PDF) writeFileSync(pdf, makePdf({ pages: TURNS * 2 + 4 }));
 const host = await startHost({ bin: process.env.DRIFTLEAF_BIN ?? HOST_BIN, args: [pdf], env: NO_COMPOSITING ? { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } : {} });
 try {
   await webdriver(host, 'POST', '/window/rect', { width: 1100, height: 800 }).catch(() => {});
@@ -48,8 +55,10 @@ try {
   const size = await host.run(() => [window.innerWidth, window.innerHeight, window.devicePixelRatio]);
   await host.run(installProbes);
   if (NO_SAVES) await host.run(async () => { (await import('./core/store.js')).store.flush = async () => {}; });
+  if (NO_TEXT) await host.run(async () => { (await import('./view/page-text.js')).setPageTextShown(false); });
   console.log(`window ${size[0]} x ${size[1]} at pixel ratio ${size[2]}, ${TURNS} turns per style, ` +
     `compositing ${NO_COMPOSITING ? 'forced off' : 'as the host chooses'}, saves ${NO_SAVES ? 'off' : 'on'}, ` +
+    `text layer ${NO_TEXT ? 'off' : 'on'}, ${GIVEN_PDF ?? 'generated pages'}, ` +
     `load average ${loadavg()[0].toFixed(1)}`);
   for (const style of ['slide', 'curl']) {
     await host.run(resetProbes, style);
@@ -61,6 +70,10 @@ try {
     const probe = await host.run(() => window.__turnProbe);
     report(style, probe);
   }
+  await sleep(2000); // the last view's text and neighbours are in place
+  const mem = treeMemory(host.pid);
+  console.log(`memory after the turns: PSS ${(mem.pss / 1024).toFixed(1)} MiB, RSS ${(mem.rss / 1024).toFixed(1)} MiB ` +
+    `(${mem.processes.map((p) => `${p.name} ${(p.pss / 1024).toFixed(0)}`).join(', ')})`);
 } finally {
   await host.close();
   rmSync(dir, { recursive: true, force: true });

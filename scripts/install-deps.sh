@@ -27,7 +27,7 @@ BUILD_AND_RUN=(
   fonts-noto-core fonts-noto-cjk
 )
 # Testing: unit tests and the sanitized build, the page in headless Chromium,
-# the real program under Xvfb and weston, fixtures, the package checks, and
+# the real program under Xvfb and weston, its accessibility tree, fixtures, the package checks, and
 # the documents and peer reader the benchmarks use.
 TESTS=(
   libgtest-dev clang libclang-rt-14-dev
@@ -36,6 +36,7 @@ TESTS=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils weston
   qpdf zip poppler-utils imagemagick img2pdf fonts-dejavu-core pango1.0-tools
   lintian desktop-file-utils appstream xdg-utils libglib2.0-bin
+  at-spi2-core python3-pyatspi
   octave-doc gnuplot-doc evince
 )
 

@@ -17,6 +17,7 @@ import { installRecents, renderRecents } from './recents/recents.js';
 import { installLanguageSelect, setupLangSelects } from './language/select.js';
 import { installLanguageRequest } from './language/request.js';
 import { installPassword } from './password/password.js';
+import { installOverview } from './overview/overview.js';
 import { installPaper, applyPaper } from './paper/paper.js';
 import { installInput, actOnEarlyInput } from './input/input.js';
 import { listenForSandboxNotice } from './notices/sandbox-notice.js';
@@ -48,6 +49,7 @@ const INSTALLS = [
   installText,
   installPrint,
   installPassword,
+  installOverview,
   installPaper,
   installInput,
 ];

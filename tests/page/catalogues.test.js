@@ -34,6 +34,7 @@ const ALL_KEYS = [
   'sandboxOff', 'sandboxUserNamespaces',
   'fileTooLarge', 'resumedPage', 'encryptedPdf', 'corruptPdf', 'pdfOnly', 'openFailed',
   'dialogOpenPdf', 'passwordTitle', 'passwordPrompt', 'passwordLabel', 'passwordWrong', 'passwordOk', 'passwordCancel', 'paperDay', 'paperSepia', 'paperNight', 'hintRowPaper', 'btnBarMenuTitle',
+  'btnOverview', 'btnOverviewTitle', 'overviewHint', 'hintRowOverview',
   'langRequestTitle', 'langRequestDesc', 'langRequestPlaceholder', 'langRequestNotePlaceholder',
   'langRequestSubmit', 'langRequestHint', 'langRequestEmpty', 'langRequestSent',
   'langRequestCopyFailed', 'langRequestMailFailed', 'langRequestMailSubject',

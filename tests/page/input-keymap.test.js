@@ -66,6 +66,8 @@ test('shortcut rows: first match wins, with action, argument and default cancell
     [key('u'), open, 'togglePartZoom', 'top', true],
     [key('M'), open, 'togglePartZoom', 'middle', true],
     [key('l'), open, 'togglePartZoom', 'bottom', true],
+    [key('O'), open, 'toggleOverview', undefined, true],
+    [key('o', { in: 'findInput' }), open, null, undefined, undefined],
     [key(' '), open, 'toggleHintOverlay', undefined, true],
     [key(' ', { in: 'langSelect' }), open, 'toggleHintOverlay', undefined, true],
     [key(' ', { shiftKey: true }), open, null, undefined, undefined],

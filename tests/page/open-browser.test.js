@@ -179,6 +179,9 @@ test('a protected file asks for its password: a wrong one is refused, declining 
 
     let open = openBytes(r.page, 'locked.pdf', locked);
     await asking();
+    // An arrow given while a button of the dialog has the focus stays in the dialog.
+    await r.page.keyboard.press('Tab');
+    await r.page.keyboard.press('ArrowRight');
     await r.page.keyboard.type('wrong');
     await r.page.keyboard.press('Enter');
     await r.page.waitForSelector('#passwordWrong:not([hidden])', { timeout: 20000 });

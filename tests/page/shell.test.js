@@ -50,7 +50,7 @@ test('at load the start screen shows, the bar is pinned and everything else is c
       ariaHidden: ['true', 'true'],
       fileInput: [true, 'application/pdf,.pdf', false],
       stageTab: -1,
-      overlayRows: ['←→', 'B', 'D', 'N', 'R', 'UML', 'Ctrl+G', 'Ctrl+F', 'F3Shift+F3', 'Alt+←Alt+→', 'Ctrl+1Ctrl+2', 'F11', 'Esc'],
+      overlayRows: ['←→', 'B', 'D', 'N', 'R', 'UML', 'Ctrl+G', 'O', 'Ctrl+F', 'F3Shift+F3', 'Alt+←Alt+→', 'Ctrl+1Ctrl+2', 'Ctrl+P', 'F11', 'Esc'],
       startOnTop: true,
     });
     const bar = await r.page.locator('#topbar').boundingBox();

@@ -1,5 +1,5 @@
-// The processes below a process, read from /proc: used by tests and benchmarks
-// to find the program's web processes.
+// The processes below a process and their memory, read from /proc: used by
+// tests and benchmarks to find and measure the program's web processes.
 import { readFileSync, readdirSync } from 'node:fs';
 
 // pid followed by every process below it.
@@ -17,4 +17,21 @@ export function processTree(root) {
     for (const [pid, ppid] of parents) if (ppid === tree[i]) tree.push(pid);
   }
   return tree;
+}
+
+// Resident and proportional set size (KiB) of root and every process below
+// it, in total and by process name.
+export function treeMemory(root) {
+  const total = { rss: 0, pss: 0, processes: [] };
+  for (const pid of processTree(root)) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kb = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      total.rss += kb('Rss');
+      total.pss += kb('Pss');
+      total.processes.push({ name, rss: kb('Rss'), pss: kb('Pss') });
+    } catch { /* ended meanwhile */ }
+  }
+  return total;
 }

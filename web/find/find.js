@@ -5,7 +5,7 @@
 // one, Escape closing it all. Matching is the engine viewer's own find
 // controller (case, diacritics, ligatures, full/half width and hyphenated
 // line breaks are ignored as in its viewer); this module feeds it the pages'
-// text in its own order, a page at a time, never during a turn.
+// text in its own order, read ahead by find-text.js.
 import { state } from '../core/state.js';
 import { on } from '../core/events.js';
 import { t } from '../core/i18n.js';
@@ -14,7 +14,8 @@ import { viewerComponents } from '../core/engine.js';
 import { defineActions, runAction } from '../core/actions.js';
 import { showPage } from '../view/page-view.js';
 import { visiblePages } from '../view/layout.js';
-import { shownOverlays, readTextContent } from '../view/page-text.js';
+import { shownOverlays } from '../view/page-text.js';
+import { startTextReading, SearchCancelled } from './find-text.js';
 import { pageAt, positionOf, matchPieces, matchOrdinal, countMessage } from './find-rules.js';
 
 // Typing waits this long for the next key before searching.
@@ -28,31 +29,19 @@ const findOpen = () => !isClosedId('findBox');
 
 // ---- reading the document's text for the controller
 
-// Waits until no turn is running, then lets other work in first.
-function yieldToTurns() {
-  return new Promise((resolve) => {
-    const go = () => setTimeout(resolve, 0);
-    if (!state.animating) return go();
-    const off = on('turn-finished', () => { off(); go(); });
-  });
-}
-
 // A reading of the current document, from page `start` round the end: the
 // controller sees the pages in that order as its own pages 1..n.
 function startRun(doc, start) {
   const n = doc.numPages;
-  const r = { doc, start, n, read: 0, anyText: false, texts: [], cancelled: false };
+  const reading = startTextReading(doc, start);
+  const r = { doc, start, n, read: 0, anyText: false, texts: [], cancelled: false, reading };
   const page = (k) => ({
-    async getTextContent(options) {
-      await yieldToTurns();
-      if (r.cancelled || state.pdfDoc !== doc) throw new Error('search cancelled');
+    async getTextContent() {
       const num = pageAt(k, start, n);
-      const engPage = await doc.getPage(num);
-      const content = await readTextContent(engPage, options);
-      if (r.cancelled) throw new Error('search cancelled');
-      const items = content.items.filter((item) => item.str !== undefined);
-      r.texts[num] = items.map((item) => item.str);
-      if (!r.anyText && items.some((item) => item.str.trim() !== '')) r.anyText = true;
+      const content = await reading.text(num);
+      if (r.cancelled) throw new SearchCancelled();
+      r.texts[num] = content.items.map((item) => item.str);
+      if (!r.anyText && content.items.some((item) => item.str.trim() !== '')) r.anyText = true;
       r.read += 1;
       if (r === run) updateCount();
       return content;
@@ -79,7 +68,7 @@ async function loadViewer() {
   const bus = new lib.EventBus();
   const controller = new lib.PDFFindController({ linkService: linkServiceFor(), eventBus: bus, delay: TYPING_DELAY_MS });
   controller.onIsPageVisible = (k) => !!run && visiblePages().includes(pageAt(k - 1, run.start, run.n));
-  bus.on('updatetextlayermatches', paintShownPages);
+  bus.on('updatetextlayermatches', ({ pageIndex }) => paintShownPages(pageIndex));
   bus.on('updatefindmatchescount', updateCount);
   bus.on('updatefindcontrolstate', updateCount);
   viewer = { controller, bus };
@@ -90,6 +79,7 @@ async function loadViewer() {
 function cancelRun() {
   if (!run) return;
   run.cancelled = true;
+  run.reading.cancel();
   run = null;
   viewer?.controller.setDocument(null);
 }
@@ -176,10 +166,12 @@ function paintOverlay(page, overlay) {
   return selectedMark;
 }
 
-// Repaints every shown page; a zone that does not hold the selected match
-// is left for the full page.
-function paintShownPages() {
-  const overlays = shownOverlays();
+// Repaints the shown page at the controller's reading position `k` (every
+// shown page when k is -1 or missing); a zone that does not hold the
+// selected match is left for the full page.
+function paintShownPages(k = -1) {
+  const only = k >= 0 && run ? pageAt(k, run.start, run.n) : null;
+  const overlays = shownOverlays().filter(({ page }) => only === null || page === only);
   for (const { page, overlay } of overlays) {
     const mark = paintOverlay(page, textOf.get(overlay) ?? {});
     if (mark && state.partZoom) {
@@ -209,13 +201,18 @@ function turnToMatchPage(page) {
 
 // ---- the field
 
+// Starts reading the current document's text from the current page unless
+// that reading runs already.
+function ensureRun() {
+  if (!viewer || !state.pdfDoc || run?.doc === state.pdfDoc) return;
+  cancelRun();
+  run = startRun(state.pdfDoc, state.currentPage);
+  viewer.controller.setDocument(run.fakeDoc);
+}
+
 function dispatchFind(type, previous = false) {
   if (!viewer || !state.pdfDoc) return;
-  if (!run || run.doc !== state.pdfDoc) {
-    cancelRun();
-    run = startRun(state.pdfDoc, state.currentPage);
-    viewer.controller.setDocument(run.fakeDoc);
-  }
+  ensureRun();
   viewer.bus.dispatch('find', {
     source: null,
     type,
@@ -238,6 +235,8 @@ export async function openFind() {
   input?.focus();
   input?.select();
   await loadViewer();
+  // The text is read while the query is typed.
+  if (findOpen()) ensureRun();
 }
 
 // Closes the field and takes the highlights away.

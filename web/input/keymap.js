@@ -79,6 +79,7 @@ export const SHORTCUT_ROWS = [
   { when: letter('m'), action: 'togglePartZoom', arg: 'middle', cancel: true },
   { when: letter('l'), action: 'togglePartZoom', arg: 'bottom', cancel: true },
   { when: letter('n'), action: 'cyclePaper', cancel: true },
+  { when: letter('o'), action: 'toggleOverview', cancel: true },
   {
     when: (e, ctx) => isSpace(e) && !e.ctrlKey && !e.altKey && !e.shiftKey && ctx.docOpen,
     action: 'toggleHintOverlay',
@@ -130,6 +131,7 @@ export const CONTROL_BINDINGS = [
   { ids: ['btnOutline'], event: 'click', action: 'toggleOutlinePanel' },
   { ids: ['btnOutlineClose'], event: 'click', action: 'closeOutlinePanel' },
   { ids: ['btnJump'], event: 'click', action: 'openJumpBox' },
+  { ids: ['btnOverview'], event: 'click', action: 'toggleOverview' },
   { ids: ['btnFind'], event: 'click', action: 'openFind' },
   { ids: ['btnFindNext'], event: 'click', action: 'findNext' },
   { ids: ['btnFindPrev'], event: 'click', action: 'findPrevious' },

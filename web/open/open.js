@@ -21,7 +21,7 @@ import {
   largeFileNotice, restoreView, shouldToastResume, engineFailureKey, hostFailureKey, isPdfFile,
 } from './open-rules.js';
 
-const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnBookmarks'];
+const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnBookmarks', 'btnOverview'];
 
 // Opens are numbered as they are asked for. Once a later open has its bytes
 // in hand, an earlier one still loading is dropped at its next step: the

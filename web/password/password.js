@@ -58,13 +58,15 @@ function onKeyWhileOpen(e) {
   if (e.key === 'Enter' && inField) submit();
   else if (e.key === 'Escape') cancel();
   else if (inField) {
-    e.stopPropagation(); // the field takes its text; no shortcut sees it
+    // The field takes its text; no shortcut sees it, not even the reader's
+    // own listeners on the window.
+    e.stopImmediatePropagation();
     return;
   } else {
     $('passwordInput')?.focus();
   }
   e.preventDefault();
-  e.stopPropagation();
+  e.stopImmediatePropagation();
 }
 
 export function installPassword() {

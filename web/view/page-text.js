@@ -111,10 +111,20 @@ async function buildLayer(lib, doc, place, token) {
   return layer;
 }
 
+// Whether pages get their text: always, but for benchmarks that measure what
+// the text costs; only their scripts reach setPageTextShown, no input does.
+let textShown = true;
+
+export function setPageTextShown(shown) {
+  textShown = shown;
+  if (!shown) clearPageText();
+}
+
 async function build(places) {
   clearPageText();
   const token = buildToken;
   const doc = state.pdfDoc;
+  if (!textShown) return;
   // A turn takes the view over; its end shows the text of the new one.
   if (!doc || !places.length || state.animating) return;
   const lib = await engineLibrary();
@@ -157,9 +167,29 @@ async function showPartText({ page, scale, top }) {
 
 const guard = (fn) => (detail) => fn(detail).catch((err) => console.warn('page text failed', err));
 
+// After a turn, the text waits until the reader has paused and the page is
+// idle: the neighbours' pictures are drawn first, and a held key's next turn
+// neither loses frames to a text it would take down at once.
+const SETTLE_MS = 250;
+let settleTimer = null;
+
+function showTextWhenSettled() {
+  clearTimeout(settleTimer);
+  settleTimer = setTimeout(() => {
+    settleTimer = null;
+    if (state.animating) return; // that turn's end asks again
+    const show = () => guard(showViewText)();
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(show, { timeout: 1000 });
+    else show();
+  }, SETTLE_MS);
+}
+
 export function installPageText() {
   on('view-shown', guard(showViewText));
-  on('turn-finished', guard(showViewText));
+  on('turn-finished', showTextWhenSettled);
   on('part-shown', guard(showPartText));
-  on('turn-started', clearPageText);
+  on('turn-started', () => {
+    clearTimeout(settleTimer);
+    clearPageText();
+  });
 }

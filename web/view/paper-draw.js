@@ -40,16 +40,27 @@ function tracePictures(ctx, quads, viewport, transform) {
   }
 }
 
+// Runs an engine render; an abort of `signal` cancels it (it then rejects).
+function runRender(page, params, signal) {
+  const task = page.render(params);
+  if (!signal) return task.promise;
+  const cancel = () => task.cancel();
+  if (signal.aborted) cancel();
+  else signal.addEventListener('abort', cancel, { once: true });
+  return task.promise.finally(() => signal.removeEventListener('abort', cancel));
+}
+
 // Renders `page` into ctx's canvas at `viewport` (moved by `transform`, a
-// band of the page, if given) on the current paper.
-export async function drawPage(page, ctx, viewport, transform = null) {
+// band of the page, if given) on the current paper. Aborting `signal`
+// cancels the drawing.
+export async function drawPage(page, ctx, viewport, transform = null, { signal = null } = {}) {
   const base = { canvasContext: ctx, viewport, ...(transform ? { transform } : {}) };
   const colours = pageColours(currentPaper());
   if (!colours) {
-    await page.render(base).promise;
+    await runRender(page, base, signal);
     return;
   }
-  await page.render({ ...base, recordImages: !transform }).promise;
+  await runRender(page, { ...base, recordImages: !transform }, signal);
   if (!transform && page.imageCoordinates && !imageSpots.has(page)) imageSpots.set(page, page.imageCoordinates);
   const quads = pictureQuads(imageSpots.get(page));
   const { width, height } = ctx.canvas;

@@ -53,6 +53,11 @@ function sizeOf(canvas) {
   };
 }
 
+// Page renders of the reader's own views running now: background drawing
+// (the page overview's thumbnails) waits until there are none.
+let rendersRunning = 0;
+export const readerRendersRunning = () => rendersRunning;
+
 // The canvas of page num at the view scale, or null when superseded.
 export async function renderPage(num) {
   const scale = viewScale();
@@ -60,6 +65,7 @@ export async function renderPage(num) {
   if (hit) return hit;
   const g = state.renderSeq;
   let canvas;
+  rendersRunning += 1;
   try {
     const page = await state.pdfDoc.getPage(num);
     const d = pixelRatio(window);
@@ -76,6 +82,8 @@ export async function renderPage(num) {
     // render is superseded, not failed.
     if (state.renderSeq !== g) return null;
     throw err;
+  } finally {
+    rendersRunning -= 1;
   }
   if (state.renderSeq !== g) return null;
   renderCache.store(pageKey(num), canvas, scale);
