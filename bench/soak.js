@@ -15,7 +15,7 @@
 import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { sleep, startHost } from '../tests/support/host-driver.js';
+import { hostEnv, runHost, sleep, startHost } from '../tests/support/host-driver.js';
 import { buildPdf, jpxImage } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
 
@@ -61,6 +61,18 @@ function openAndShow(path) {
   });
 }
 
+// Hands path over through a later launch and waits until it is shown.
+async function handOver(host, path) {
+  const shown = () => host.run(() => performance.getEntriesByName('document-shown').length);
+  const before = await shown();
+  const later = await runHost([path], { env: hostEnv(host.dataHome) });
+  if (later.status !== 0) throw new Error(`handing over ${path} failed: ${later.stderr}`);
+  for (let waited = 0; (await shown()) === before; waited += 100) {
+    if (waited > 60000) throw new Error(`not shown: ${path}`);
+    await sleep(100);
+  }
+}
+
 // In the page: n turns in the given style, on through the document and
 // back when its end is reached, each waited for, with a short pause
 // between them as a reader would leave. Resolves with the page reached.
@@ -97,9 +109,12 @@ try {
 
   // Warm-up: every document once, the first one last, so that it is open at
   // the warm-up's figure as at the end (OPENS is a multiple of the count).
+  // The others are handed over by a later launch, as from a file manager:
+  // the reader reads only files handed over to it.
   for (const path of [...docs.slice(1), docs[0]]) {
     const t0 = Date.now();
-    await host.run(openAndShow, path);
+    if (path === docs[0]) await host.run(openAndShow, path);
+    else await handOver(host, path);
     const t1 = Date.now();
     await turnMany(host, WARM_TURNS, 'slide');
     const t2 = Date.now();
