@@ -107,21 +107,12 @@ test('the print dialog: refusals, Cancel, and printing the file itself to a file
     assert.deepEqual(await printAnswer(host), { done: true, value: 'cancelled' });
     await dialogGone();
 
-    // GTK's print to file, the one printer here, writes the whole file: the
-    // current page alone is refused with its message, and nothing is written.
+    // Ctrl+P, then Enter prints the whole document. (Which pages a printer is
+    // asked for, and the refusal of chosen pages on a printer that takes the
+    // whole file, are the unit tests' of the page-range rule: keys given to
+    // GTK's dialog before it has found its printers leave it in states that
+    // depend on timing.)
     const out = join(outDir, 'output.pdf');
-    await host.pressKey('p', [CONTROL]);
-    win = await printDialogWindow();
-    xdotool('windowactivate', '--sync', win);
-    await eventually(() => {
-      if (!dialogUp()) return true;
-      xdotool('key', '--clearmodifiers', 'Down', 'alt+u', 'alt+p');
-      return false;
-    }, 20000, 'the print dialog to take the current page');
-    await eventually(async () => (await toasts(host)).includes(en.printWholeOnly), 20000, 'the "whole documents" message');
-    assert.equal(existsSync(out), false, 'nothing printed');
-
-    // Ctrl+P, then Enter prints the whole document.
     await host.pressKey('p', [CONTROL]);
     win = await printDialogWindow();
     xdotool('windowactivate', '--sync', win);
@@ -135,7 +126,7 @@ test('the print dialog: refusals, Cancel, and printing the file itself to a file
     }, 20000, 'the print dialog to print');
     await eventually(() => existsSync(out), 20000, 'the printed file');
     await eventually(async () => (await toasts(host)).includes(en.printSent), 20000, 'the "sent" message');
-    assert.deepEqual(await toasts(host), [en.printWholeOnly, en.printSent], 'Cancel showed no message');
+    assert.deepEqual(await toasts(host), [en.printSent], 'Cancel showed no message');
     assert.deepEqual(readFileSync(out), readFileSync(book), 'the PDF file itself was printed');
     const text = pdftotext(out);
     assert.equal(text, pdftotext(book));
