@@ -26,6 +26,8 @@ class EarlyInput {
 
   // True until the page takes the input or nobody will.
   bool holding() const { return holding_; }
+  // How many keys and clicks are held.
+  std::size_t held_count() const { return held_.size(); }
 
   // `key` is the page's name for the key ("ArrowRight", "r", " ").
   void add_key(const std::string& key, KeyModifiers modifiers);

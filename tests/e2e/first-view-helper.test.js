@@ -21,8 +21,9 @@ before(() => { dir = mkdtempSync(join(tmpdir(), 'driftleaf-first-view-')); });
 after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
 
 // Runs the helper on `pdf` at stored page `page`; asks for each of
-// `requests` ({width, height, scale}) in turn. Resolves with the page's status
-// and size and the pictures ({width, height, stride, pixels}).
+// `requests` ({page, stage: [width, height], zoom}) in turn, at device scale 1.
+// Resolves with the first page's status and size, the page count and the
+// answers ({status, size, width, height, stride, pixels}).
 function runHelper(pdf, page = 1, requests = []) {
   const path = join(dir, `doc-${Math.random().toString(36).slice(2)}.pdf`);
   writeFileSync(path, pdf);
@@ -33,23 +34,31 @@ function runHelper(pdf, page = 1, requests = []) {
   child.stdout.on('data', (d) => { out = Buffer.concat([out, d]); });
   const limit = setTimeout(() => child.kill('SIGKILL'), 20000);
   for (const r of requests) {
-    const b = Buffer.alloc(16);
-    b.writeUInt32LE(r.width, 0);
-    b.writeUInt32LE(r.height, 4);
-    b.writeDoubleLE(r.scale, 8);
+    const b = Buffer.alloc(24);
+    b.writeUInt32LE(r.page, 0);
+    b.writeUInt32LE(r.stage[0], 4);
+    b.writeUInt32LE(r.stage[1], 8);
+    b.writeUInt32LE(1, 12);
+    b.writeDoubleLE(r.zoom ?? 1, 16);
     child.stdin.write(b);
   }
   child.stdin.end();
   return new Promise((resolve) => child.on('close', (code, signal) => {
     clearTimeout(limit);
     assert.equal(signal, null, 'the helper ended by itself');
-    assert.ok(out.length >= 24, `the helper answered (${out.length} bytes)`);
+    assert.ok(out.length >= 32, `the helper answered (${out.length} bytes)`);
     assert.equal(out.readUInt32LE(0), 0x76664c44);
-    const result = { code, status: STATUS[out.readUInt32LE(4)], size: [out.readDoubleLE(8), out.readDoubleLE(16)], pictures: [] };
-    for (let at = 24; at + 16 <= out.length;) {
-      const [width, height, stride] = [out.readUInt32LE(at), out.readUInt32LE(at + 4), out.readUInt32LE(at + 8)];
-      result.pictures.push({ width, height, stride, pixels: out.subarray(at + 16, at + 16 + stride * height) });
-      at += 16 + stride * height;
+    const result = {
+      code, status: STATUS[out.readUInt32LE(4)], size: [out.readDoubleLE(8), out.readDoubleLE(16)],
+      page: out.readUInt32LE(24), pages: out.readUInt32LE(28), pictures: [],
+    };
+    for (let at = 32; at + 32 <= out.length;) {
+      const [width, height, stride] = [out.readUInt32LE(at + 4), out.readUInt32LE(at + 8), out.readUInt32LE(at + 12)];
+      result.pictures.push({
+        status: STATUS[out.readUInt32LE(at)], size: [out.readDoubleLE(at + 16), out.readDoubleLE(at + 24)],
+        width, height, stride, pixels: out.subarray(at + 32, at + 32 + stride * height),
+      });
+      at += 32 + stride * height;
     }
     resolve(result);
   }));
@@ -72,16 +81,34 @@ test('the helper draws only pages whose first picture matches what the reader pa
   assert.deepEqual(got, Object.fromEntries(cases.map((c) => [c.name, c.want])));
 });
 
-test('the helper draws the asked page at the asked size, and stops at a request past its limits', async () => {
+test('the helper draws the asked page fitted on the asked stage, and stops at a request past its limits', async () => {
   // A stored page past the end is page 1, as the reader resumes.
-  const twoPages = buildPdf({ pageSizes: [[300, 400], [500, 200]], look: 'drawn', draw: () => BAR });
-  assert.deepEqual((await runHelper(twoPages, 9)).size, [300, 400]);
-  assert.deepEqual((await runHelper(twoPages, 2)).size, [500, 200]);
+  // Page 3 alone names a font it does not embed.
+  const threePages = buildPdf({
+    pageSizes: [[300, 400], [500, 200], [300, 400]], look: 'drawn',
+    draw: (n) => (n === 3 ? 'BT /F1 24 Tf 40 200 Td (Named) Tj ET' : BAR),
+  });
+  const stage = [548, 248];
+  const atOne = await runHelper(threePages, 9, [
+    { page: 2, stage }, { page: 3, stage }, { page: 1, stage }, { page: 4, stage },
+  ]);
+  assert.deepEqual([atOne.status, atOne.size, atOne.page, atOne.pages], ['drawable', [300, 400], 1, 3]);
+  // Each page comes at its own size, with its own checks; one that may look
+  // otherwise comes without pixels, and the helper goes on.
+  const answers = atOne.pictures.map((p) => [p.status, p.size, p.width, p.height, p.pixels.length]);
+  assert.deepEqual(answers, [
+    ['drawable', [500, 200], 500, 200, 500 * 200 * 4],
+    ['fonts differ', [300, 400], 0, 0, 0],
+    ['drawable', [300, 400], 150, 200, 150 * 200 * 4],
+  ]);
+  assert.equal(atOne.code, 1, 'a page past the document ends the helper');
+  assert.deepEqual((await runHelper(threePages, 2)).size, [500, 200]);
 
+  // 300 x 400 fitted into (300 - 48) x (248 - 48): half size.
   const r = await runHelper(onePagePdf({ content: BAR }), 1, [
-    { width: 150, height: 200, scale: 0.5 },
-    { width: 100000, height: 10, scale: 1 },
-    { width: 150, height: 200, scale: 0.5 },
+    { page: 1, stage: [300, 248] },
+    { page: 1, stage: [100000, 10] },
+    { page: 1, stage: [300, 248] },
   ]);
   assert.equal(r.status, 'drawable');
   assert.equal(r.code, 1, 'a request past the limits ends the helper');

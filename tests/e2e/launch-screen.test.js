@@ -6,7 +6,7 @@
 // the window is watched every 10 ms from before the program starts.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -29,16 +29,24 @@ before(() => {
 
 after(() => { if (dir) rmSync(dir, { recursive: true, force: true }); });
 
-// Watches the window's centre; stop() resolves with every distinct picture.
-function watchScreen() {
+const frameOf = (l) => {
+  const [, at, std, dark, white] = l.split(' ');
+  return { at: Number(at), std: Number(std), dark: Number(dark), white: Number(white) };
+};
+
+// Watches the window's centre, telling onFrame of each new picture as it
+// comes; stop() resolves with every distinct picture.
+function watchScreen(onFrame = () => {}) {
   const child = spawn(testProgram('screen-watch', ['x11']), ['120'], { stdio: ['ignore', 'pipe', 'inherit'] });
   let out = '';
-  child.stdout.on('data', (d) => { out += d; });
+  let seen = 0;
+  child.stdout.on('data', (d) => {
+    out += d;
+    const lines = out.split('\n').slice(0, -1);
+    for (; seen < lines.length; seen++) if (lines[seen].startsWith('frame ')) onFrame(frameOf(lines[seen]));
+  });
   return () => new Promise((resolve) => {
-    child.once('exit', () => resolve(out.trim().split('\n').filter((l) => l.startsWith('frame ')).map((l) => {
-      const [, at, std, dark, white] = l.split(' ');
-      return { at: Number(at), std: Number(std), dark: Number(dark), white: Number(white) };
-    })));
+    child.once('exit', () => resolve(out.trim().split('\n').filter((l) => l.startsWith('frame ')).map(frameOf)));
     child.kill('SIGTERM');
   });
 }
@@ -130,4 +138,49 @@ test('the page the reader resumes at is drawn natively before the page is up, in
   } finally {
     rmSync(data, { recursive: true, force: true });
   }
+});
+
+const xdotool = (...args) => new Promise((resolve, reject) => {
+  execFile('xdotool', args.map(String), (err, out) => (err ? reject(err) : resolve(out.trim())));
+});
+
+// A Right pressed as soon as the native first view shows page 1 is answered
+// by it: page 2 is drawn before the page is up, and the page, acting on the
+// held key, ends on page 2 too.
+test('a page turn given while the native first view shows is drawn by it, and the reader ends there', async () => {
+  const path = join(dir, 'bars.pdf');
+  let focused = null;
+  let pressed = null;
+  const stop = watchScreen((f) => {
+    if (pressed || !focused || !(f.dark > 0 && f.std > 1)) return;
+    pressed = focused.then(async () => { await xdotool('key', 'Right'); return { at: Date.now(), one: f.dark }; });
+  });
+  await sleep(200); // the watcher polls before the program starts
+  let result;
+  const host = await startHost({
+    args: [path],
+    onLaunch: (pid) => {
+      focused = eventually(() => xdotool('search', '--onlyvisible', '--pid', pid).then((out) => out.split('\n')[0], () => ''), 30000)
+        .then((win) => { assert.ok(win, 'the reader window appeared'); return xdotool('windowactivate', '--sync', win); });
+    },
+  });
+  try {
+    await documentsShown(host);
+    const shownAt = await host.run(() => performance.timeOrigin + performance.getEntriesByName('document-shown')[0].startTime);
+    const atTwo = await eventually(() => host.run(async () => {
+      const { state } = await import('./core/state.js');
+      return !state.animating && state.currentPage === 2;
+    }), 15000);
+    await sleep(300);
+    result = { shownAt, atTwo, pressed: await pressed };
+  } finally {
+    await host.close();
+  }
+  const frames = await stop();
+  assert.ok(result.pressed, 'the native first view showed page 1 and Right was pressed');
+  assert.ok(result.pressed.at < result.shownAt, `Right given at ${result.pressed.at}, before the page's view at ${result.shownAt}`);
+  assert.ok(result.atTwo, 'the reader ends on page 2');
+  const native = frames.filter((f) => f.at > result.pressed.at && f.at < result.shownAt && f.dark > 0 && f.std > 1);
+  const two = native.find((f) => f.dark > result.pressed.one * 1.5);
+  assert.ok(two, `page 2 drawn natively before the page's view: ${result.pressed.one} dark pixels, then ${JSON.stringify(native)}`);
 });

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "lib/data_path.h"
+#include "lib/first_view_keys.h"
 #include "lib/first_view_plan.h"
 #include "lib/first_view_wire.h"
 #include "lib/pdf_file.h"
@@ -36,16 +37,23 @@ struct Preview {
   GCancellable* cancel = g_cancellable_new();
   double zoom = 1;
   Paper paper = Paper::kDay;
-  FirstViewHello hello;                // the page's size, once it has come
+  FirstViewHello hello;                // the first page's size, once it has come
   cairo_surface_t* picture = nullptr;  // owned: the stage as last painted
   FirstViewPaint painted;              // what `picture` shows
+  int painted_page = 0;                // the page on it
   bool painting = false;
   guint deadline = 0;                  // while waiting for the helper
+  // Page turns answered while the page starts (lib/first_view_keys.h).
+  int wanted_page = 0;                 // where the held keys lead
+  int refused_page = 0;                // the last page the helper would not draw
+  bool answering = true;               // every held key so far was answered here
+  std::size_t answered = 0;            // how many
   // The picture on its way.
   PictureRequest request;
   PictureHeader header;
   FirstViewPaint want;
-  StageRect rect;
+  StageRect rect;                       // known once its page's size is
+  bool rect_known = false;
   cairo_surface_t* incoming = nullptr;  // owned: the page's pixels
   bool page_ready = false;              // all of them have come
   cairo_surface_t* stage = nullptr;     // owned: the stage it goes on
@@ -181,6 +189,7 @@ void finish_if_ready(const PreviewPtr& preview) {
   cairo_surface_destroy(std::exchange(preview->incoming, nullptr));
   preview->page_ready = false;
   preview->painting = false;
+  preview->rect_known = false;
   if (!preview->area) {
     cairo_surface_destroy(stage);
     return;  // the page's own view came first
@@ -188,19 +197,40 @@ void finish_if_ready(const PreviewPtr& preview) {
   if (preview->picture) cairo_surface_destroy(preview->picture);
   preview->picture = stage;
   preview->painted = preview->want;
+  preview->painted_page = static_cast<int>(preview->request.page);
   gtk_widget_queue_draw(preview->area);
   paint_if_needed(preview);  // the window may have changed size meanwhile
 }
 
+bool same_rect(const StageRect& a, const StageRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 void on_stage(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
+  Preview& preview = **holder;
+  const auto* job = static_cast<const StageJob*>(g_task_get_task_data(G_TASK(result)));
   auto* stage = static_cast<cairo_surface_t*>(g_task_propagate_pointer(G_TASK(result), nullptr));
   if (!stage) {
-    (*holder)->stop();  // no memory for a picture: none is drawn
+    preview.stop();  // no memory for a picture: none is drawn
     return;
   }
-  (*holder)->stage = stage;
+  // A stage for a picture no longer on its way (its page was not drawable,
+  // or had another size than guessed) goes.
+  if (!preview.painting || !preview.rect_known || !same_rect(job->rect, preview.rect) || preview.stage) {
+    cairo_surface_destroy(stage);
+    return;
+  }
+  preview.stage = stage;
   finish_if_ready(*holder);
+}
+
+void start_stage(const PreviewPtr& preview) {
+  GTask* task = g_task_new(nullptr, nullptr, on_stage, hold(preview));
+  g_task_set_task_data(task, new StageJob{preview->rect, preview->want},
+                       [](gpointer job) { delete static_cast<StageJob*>(job); });
+  g_task_run_in_thread(task, stage_in_thread);
+  g_object_unref(task);
 }
 
 void on_pixels(GObject* stream, GAsyncResult* result, gpointer data) {
@@ -219,12 +249,33 @@ void on_pixels(GObject* stream, GAsyncResult* result, gpointer data) {
 void on_header(GObject* stream, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PreviewPtr> holder(static_cast<PreviewPtr*>(data));
   Preview& preview = **holder;
-  // A header that is not exactly what was asked for ends the helper: its
-  // pixels are never read.
-  if (!came_whole(stream, result, sizeof preview.header) || !picture_answers(preview.header, preview.request)) {
+  // A header that is not exactly an answer to what was asked ends the
+  // helper: its pixels are never read.
+  const PictureAnswer answer = came_whole(stream, result, sizeof preview.header)
+                                   ? picture_answers(preview.header, preview.request)
+                                   : PictureAnswer::kBroken;
+  if (answer == PictureAnswer::kBroken) {
     answered(preview);
     preview.stop();
     return;
+  }
+  if (answer == PictureAnswer::kNotDrawable) {
+    // The picture stays as it is; the page, once up, shows its own.
+    answered(preview);
+    preview.painting = false;
+    preview.rect_known = false;
+    if (preview.stage) cairo_surface_destroy(std::exchange(preview.stage, nullptr));
+    preview.refused_page = static_cast<int>(preview.request.page);
+    paint_if_needed(*holder);
+    return;
+  }
+  const auto picture = picture_for(preview.header.page_width, preview.header.page_height, preview.request);
+  if (!preview.rect_known || !same_rect(picture->rect, preview.rect)) {
+    // The page's size was not known, or not the one guessed: its stage now.
+    if (preview.stage) cairo_surface_destroy(std::exchange(preview.stage, nullptr));
+    preview.rect = picture->rect;
+    preview.rect_known = true;
+    start_stage(*holder);
   }
   if (preview.incoming) cairo_surface_destroy(preview.incoming);
   preview.incoming = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(preview.header.width),
@@ -244,15 +295,21 @@ void paint_if_needed(const PreviewPtr& preview) {
   if (!preview->area || preview->painting || g_cancellable_is_cancelled(preview->cancel)) return;
   const FirstViewPaint want = wanted_paint(*preview);
   if (want.stage_width < 2 || want.stage_height < 2) return;  // not laid out yet
-  if (preview->picture && same_paint(want, preview->painted)) return;
-  const int scale = std::max(1, want.scale);
-  const StageRect rect = first_view_rect(preview->hello.page_width, preview->hello.page_height, want.stage_width,
-                                         want.stage_height, want.zoom);
+  // The page the held keys lead to, unless the helper would not draw it.
+  const int page = preview->wanted_page == preview->refused_page ? preview->painted_page : preview->wanted_page;
+  if (preview->picture && same_paint(want, preview->painted) && page == preview->painted_page) return;
   PictureRequest request;
-  request.width = static_cast<std::uint32_t>(rect.width * scale);
-  request.height = static_cast<std::uint32_t>(rect.height * scale);
-  request.scale = rect.scale * scale;
-  if (!request_is_sound(request)) return;
+  request.page = static_cast<std::uint32_t>(page);
+  request.stage_width = static_cast<std::uint32_t>(want.stage_width);
+  request.stage_height = static_cast<std::uint32_t>(want.stage_height);
+  request.device_scale = static_cast<std::uint32_t>(std::max(1, want.scale));
+  request.zoom = want.zoom;
+  if (!request_is_sound(request, preview->hello.page_count)) return;
+  // The first page's size is known from the start: its stage is painted
+  // while the helper draws it. Another page's waits for its size.
+  const auto known = page == static_cast<int>(preview->hello.page)
+                         ? picture_for(preview->hello.page_width, preview->hello.page_height, request)
+                         : std::nullopt;
   // One request out at a time, far smaller than the socket's buffer: it
   // goes at once, never waiting.
   if (send(preview->requests, &request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) != sizeof request) {
@@ -261,15 +318,13 @@ void paint_if_needed(const PreviewPtr& preview) {
   }
   preview->painting = true;
   preview->want = want;
-  preview->rect = rect;
   preview->request = request;
+  preview->rect_known = known.has_value();
+  if (known) preview->rect = known->rect;
   g_input_stream_read_all_async(from_helper(*preview), &preview->header, sizeof preview->header, G_PRIORITY_DEFAULT,
                                 preview->cancel, on_header, hold(preview));
   await_answer(*preview);
-  GTask* task = g_task_new(nullptr, nullptr, on_stage, hold(preview));
-  g_task_set_task_data(task, new StageJob{rect, want}, [](gpointer job) { delete static_cast<StageJob*>(job); });
-  g_task_run_in_thread(task, stage_in_thread);
-  g_object_unref(task);
+  if (known) start_stage(preview);
 }
 
 // ---- the drawing area
@@ -307,6 +362,9 @@ void on_hello(GObject* stream, GAsyncResult* result, gpointer data) {
   HostContext& host = *preview->host;
   GtkWidget* overlay = host.window ? gtk_bin_get_child(GTK_BIN(host.window)) : nullptr;
   if (!overlay || !GTK_IS_OVERLAY(overlay) || host.launch_preview_done) return;
+  preview->painted_page = preview->wanted_page = static_cast<int>(preview->hello.page);
+  // Input held before the view came may have changed what the keys mean.
+  preview->answering = host.early_input.held_count() == 0;
 
   GtkWidget* area = gtk_drawing_area_new();
   preview->area = area;
@@ -353,6 +411,26 @@ void start_launch_preview(HostContext& host, const std::string& path, std::strin
                        [](gpointer p) { delete static_cast<StartJob*>(p); });
   g_task_run_in_thread(task, start_in_thread);
   g_object_unref(task);
+}
+
+void answer_held_key(HostContext& host, const std::string& key, KeyModifiers modifiers) {
+  if (!host.launch_preview) return;
+  Preview& preview = *preview_of(host.launch_preview);
+  // Anything held that this view did not answer (a click, another key, a
+  // key past the holding's limit) may change what later keys mean: from then
+  // on they are only held.
+  if (!preview.answering || host.early_input.held_count() != preview.answered + 1) {
+    preview.answering = false;
+    return;
+  }
+  const auto page = page_after_key(key, modifiers, preview.wanted_page, static_cast<int>(preview.hello.page_count));
+  if (!page) {
+    preview.answering = false;
+    return;
+  }
+  ++preview.answered;
+  preview.wanted_page = *page;
+  paint_if_needed(preview_of(host.launch_preview));
 }
 
 void end_launch_preview(HostContext& host) {

@@ -25,6 +25,12 @@ GtkWidget* stage_with_preview_layer(GtkWidget* web_view);
 // would show no single fitted page. Never waits on the main thread.
 void start_launch_preview(HostContext& host, const std::string& path, std::string data_text);
 
+// The user pressed `key` (the page's name for it), now held for the page:
+// while the native view shows, a key that turns the page
+// (lib/first_view_keys.h) has it draw the page the key leads to. Clicks and
+// keys it does not answer must be held before this is called for the next.
+void answer_held_key(HostContext& host, const std::string& key, KeyModifiers modifiers);
+
 // The page shows its own view: the native one goes.
 void end_launch_preview(HostContext& host);
 

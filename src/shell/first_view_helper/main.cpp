@@ -3,6 +3,10 @@
 //
 //   driftleaf-first-view PAGE     (1-based, as the reader would resume)
 //
+// It says how that page fares, then draws the pages the host asks for, that
+// one or others (the host's first view answers page turns while the page
+// starts), each checked as the first.
+//
 // The document is the open descriptor 3; requests come on standard input and
 // pictures go out on standard output (lib/first_view_wire.h). Everything the
 // document holds is parsed here, never in the host.
@@ -74,23 +78,52 @@ int main(int argc, char** argv) {
       own >= 0 ? poppler_document_new_from_fd(own, nullptr, &error) : nullptr, g_object_unref);
   if (!doc) return say(FirstViewStatus::kUnreadable);
   const int pages = poppler_document_get_n_pages(doc.get());
-  const int index = page_in_document(stored, pages) - 1;
-  const std::unique_ptr<PopplerPage, decltype(&g_object_unref)> page(
-      pages > 0 ? poppler_document_get_page(doc.get(), index) : nullptr, g_object_unref);
+  if (pages < 1 || static_cast<std::uint32_t>(pages) > kMaxPages) return say(FirstViewStatus::kUnreadable);
+  PageChecks checks(doc.get(), kDocumentFd);
+  close(kDocumentFd);
+
+  // The page of the last answer, kept for the next (a picture at a new size).
+  int index = page_in_document(stored, pages) - 1;
+  std::unique_ptr<PopplerPage, decltype(&g_object_unref)> page(poppler_document_get_page(doc.get(), index),
+                                                                g_object_unref);
   if (!page) return say(FirstViewStatus::kUnreadable);
 
   FirstViewHello hello;
-  hello.status = check_page(doc.get(), page.get(), index, kDocumentFd);
+  hello.status = checks.check(page.get(), index);
+  hello.page = static_cast<std::uint32_t>(index + 1);
+  hello.page_count = static_cast<std::uint32_t>(pages);
   poppler_page_get_size(page.get(), &hello.page_width, &hello.page_height);
-  close(kDocumentFd);
   if (!write_all(&hello, sizeof hello) || hello.status != FirstViewStatus::kDrawable) return 0;
 
   PictureRequest request;
   while (read_all(&request, sizeof request)) {
-    if (!request_is_sound(request)) return 1;
-    const auto pixels = draw_page(page.get(), request);
+    if (!request_is_sound(request, hello.page_count)) return 1;
+    const int wanted = static_cast<int>(request.page) - 1;
+    if (wanted != index) {
+      page.reset(poppler_document_get_page(doc.get(), wanted));
+      index = wanted;
+    }
+    PictureHeader header;
+    if (page) {
+      header.status = checks.check(page.get(), index);
+      poppler_page_get_size(page.get(), &header.page_width, &header.page_height);
+    }
+    const auto picture = header.status == FirstViewStatus::kDrawable
+                             ? picture_for(header.page_width, header.page_height, request)
+                             : std::nullopt;
+    if (!picture) {
+      // Not drawn: the host keeps the picture it has.
+      header = PictureHeader{page ? header.status : FirstViewStatus::kUnreadable, 0, 0, 0, header.page_width,
+                             header.page_height};
+      if (header.status == FirstViewStatus::kDrawable) header.status = FirstViewStatus::kUnreadable;
+      if (!write_all(&header, sizeof header)) return 1;
+      continue;
+    }
+    const auto pixels = draw_page(page.get(), *picture);
     if (pixels.empty()) return 1;
-    PictureHeader header{request.width, request.height, request.width * 4, 0};
+    header.width = picture->width;
+    header.height = picture->height;
+    header.stride = picture->width * 4;
     if (!write_all(&header, sizeof header) || !write_all(pixels.data(), pixels.size())) return 1;
   }
   return 0;

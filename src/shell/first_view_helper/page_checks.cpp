@@ -9,21 +9,13 @@ namespace driftleaf::first_view_helper {
 
 namespace {
 
-// poppler's scanner reports each font once, from the first page that uses
-// it, so the fonts of pages 1..index+1 are scanned together: a font not
-// embedded anywhere up to the page counts, even if the page does not use it.
-bool all_fonts_embedded(PopplerDocument* doc, int index) {
-  PopplerFontInfo* info = poppler_font_info_new(doc);
-  PopplerFontsIter* iter = nullptr;
-  bool embedded = true;
-  if (poppler_font_info_scan(info, index + 1, &iter) && iter) {
-    do {
-      if (!poppler_fonts_iter_is_embedded(iter)) embedded = false;
-    } while (embedded && poppler_fonts_iter_next(iter));
-  }
-  if (iter) poppler_fonts_iter_free(iter);
-  g_object_unref(info);
-  return embedded;
+// True when a font reported by `iter` (and the rest after it) is not embedded.
+bool any_unembedded(PopplerFontsIter* iter) {
+  if (!iter) return false;
+  do {
+    if (!poppler_fonts_iter_is_embedded(iter)) return true;
+  } while (poppler_fonts_iter_next(iter));
+  return false;
 }
 
 bool page_has_images(PopplerPage* page) {
@@ -50,9 +42,25 @@ bool file_may_hold_jpx(int fd) {
 
 }  // namespace
 
-FirstViewStatus check_page(PopplerDocument* doc, PopplerPage* page, int index, int fd) {
-  if (!all_fonts_embedded(doc, index)) return FirstViewStatus::kFontsDiffer;
-  if (page_has_images(page) && file_may_hold_jpx(fd)) return FirstViewStatus::kImagesDiffer;
+PageChecks::PageChecks(PopplerDocument* doc, int fd)
+    : fonts_(poppler_font_info_new(doc)), may_hold_jpx_(file_may_hold_jpx(fd)) {}
+
+PageChecks::~PageChecks() { g_object_unref(fonts_); }
+
+// poppler's scanner reports each font once, from the first page that uses
+// it, so the pages are scanned in order, one at a time, as far as needed: a
+// font not embedded anywhere up to the page counts, even if the page does
+// not use it.
+FirstViewStatus PageChecks::check(PopplerPage* page, int index) {
+  while (first_unembedded_ < 0 && scanned_ <= index) {
+    PopplerFontsIter* iter = nullptr;
+    // False (and no iterator) when the page brings no new font.
+    if (poppler_font_info_scan(fonts_, 1, &iter) && any_unembedded(iter)) first_unembedded_ = scanned_;
+    if (iter) poppler_fonts_iter_free(iter);
+    ++scanned_;
+  }
+  if (first_unembedded_ >= 0 && first_unembedded_ <= index) return FirstViewStatus::kFontsDiffer;
+  if (may_hold_jpx_ && page_has_images(page)) return FirstViewStatus::kImagesDiffer;
   return FirstViewStatus::kDrawable;
 }
 

@@ -10,8 +10,22 @@
 
 namespace driftleaf::first_view_helper {
 
-// kDrawable, kFontsDiffer or kImagesDiffer for page `index` (0-based) of
-// `doc`; `fd` reads the document's bytes (only read, never moved).
-FirstViewStatus check_page(PopplerDocument* doc, PopplerPage* page, int index, int fd);
+class PageChecks {
+ public:
+  // `fd` reads the document's bytes (only read, never moved; only here).
+  PageChecks(PopplerDocument* doc, int fd);
+  ~PageChecks();
+  PageChecks(const PageChecks&) = delete;
+  PageChecks& operator=(const PageChecks&) = delete;
+
+  // kDrawable, kFontsDiffer or kImagesDiffer for page `index` (0-based).
+  FirstViewStatus check(PopplerPage* page, int index);
+
+ private:
+  PopplerFontInfo* fonts_;
+  int scanned_ = 0;            // pages whose fonts have been looked at
+  int first_unembedded_ = -1;  // the first of them with a font not embedded
+  bool may_hold_jpx_;
+};
 
 }  // namespace driftleaf::first_view_helper

@@ -4,9 +4,9 @@
 
 namespace driftleaf::first_view_helper {
 
-std::vector<std::uint8_t> draw_page(PopplerPage* page, const PictureRequest& request) {
-  const int width = static_cast<int>(request.width);
-  const int height = static_cast<int>(request.height);
+std::vector<std::uint8_t> draw_page(PopplerPage* page, const PagePicture& picture) {
+  const int width = static_cast<int>(picture.width);
+  const int height = static_cast<int>(picture.height);
   const int stride = width * 4;  // cairo's stride for RGB24
   std::vector<std::uint8_t> pixels(static_cast<size_t>(stride) * height);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, width, height, stride);
@@ -17,7 +17,7 @@ std::vector<std::uint8_t> draw_page(PopplerPage* page, const PictureRequest& req
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_scale(cr, request.scale, request.scale);
+  cairo_scale(cr, picture.scale, picture.scale);
   poppler_page_render(page, cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);

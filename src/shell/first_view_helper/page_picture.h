@@ -11,7 +11,7 @@
 namespace driftleaf::first_view_helper {
 
 // Pixels in cairo's RGB24 (rows of width * 4 bytes), or empty when cairo
-// could not make the picture. `request` has been checked.
-std::vector<std::uint8_t> draw_page(PopplerPage* page, const PictureRequest& request);
+// could not make the picture. `picture` is within the limits.
+std::vector<std::uint8_t> draw_page(PopplerPage* page, const PagePicture& picture);
 
 }  // namespace driftleaf::first_view_helper

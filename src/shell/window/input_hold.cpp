@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell/first_view/launch_preview.h"
+
 namespace driftleaf::shell {
 
 namespace {
@@ -35,9 +37,12 @@ gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
   if (event->is_modifier) return FALSE;
   if (event->type == GDK_KEY_PRESS) {
     const auto mods = event->state;
-    input.add_key(page_key_name(event->keyval),
-                  {(mods & GDK_CONTROL_MASK) != 0, (mods & GDK_MOD1_MASK) != 0, (mods & GDK_SHIFT_MASK) != 0,
-                   (mods & (GDK_SUPER_MASK | GDK_META_MASK)) != 0});
+    const std::string name = page_key_name(event->keyval);
+    const KeyModifiers modifiers{(mods & GDK_CONTROL_MASK) != 0, (mods & GDK_MOD1_MASK) != 0,
+                                 (mods & GDK_SHIFT_MASK) != 0, (mods & (GDK_SUPER_MASK | GDK_META_MASK)) != 0};
+    input.add_key(name, modifiers);
+    // A page turn is answered by the native first view while it shows.
+    if (!name.empty()) answer_held_key(*static_cast<HostContext*>(data), name, modifiers);
   }
   return TRUE;  // kept from the page, press and release alike
 }
