@@ -30,6 +30,7 @@ struct HostContext {
   Dispatcher dispatcher{launch_pdf, grants};
   HeldEvents held_events;  // events waiting for the page to listen (main thread only)
   EarlyInput early_input;  // keys and clicks given while the page starts (main thread only)
+  std::size_t inputs_given = 0;  // key presses and primary clicks given to the window (input_hold counts)
   bool page_committed = false;  // the page's document (with the bridge) has committed
 
   bool dev_server = false;   // page loaded from the development server

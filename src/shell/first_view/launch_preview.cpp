@@ -46,7 +46,7 @@ struct Preview {
   // Page turns answered while the page starts (lib/first_view_keys.h).
   int wanted_page = 0;                 // where the held keys lead
   int refused_page = 0;                // the last page the helper would not draw
-  bool answering = true;               // every held key so far was answered here
+  bool answering = true;               // everything given so far was answered here
   std::size_t answered = 0;            // how many
   // The picture on its way.
   PictureRequest request;
@@ -364,7 +364,7 @@ void on_hello(GObject* stream, GAsyncResult* result, gpointer data) {
   if (!overlay || !GTK_IS_OVERLAY(overlay) || host.launch_preview_done) return;
   preview->painted_page = preview->wanted_page = static_cast<int>(preview->hello.page);
   // Input held before the view came may have changed what the keys mean.
-  preview->answering = host.early_input.held_count() == 0;
+  preview->answering = host.inputs_given == 0;
 
   GtkWidget* area = gtk_drawing_area_new();
   preview->area = area;
@@ -413,18 +413,14 @@ void start_launch_preview(HostContext& host, const std::string& path, std::strin
   g_object_unref(task);
 }
 
-void answer_held_key(HostContext& host, const std::string& key, KeyModifiers modifiers) {
+void answer_early_key(HostContext& host, const std::string& key, KeyModifiers modifiers) {
   if (!host.launch_preview) return;
   Preview& preview = *preview_of(host.launch_preview);
-  // Anything held that this view did not answer (a click, another key, a
-  // key past the holding's limit) may change what later keys mean: from then
-  // on they are only held.
-  if (!preview.answering || host.early_input.held_count() != preview.answered + 1) {
-    preview.answering = false;
-    return;
-  }
+  // Anything the page acts on that this view did not answer (a click,
+  // another key) may change what later keys mean: from then on the view
+  // stays as it is.
   const auto page = page_after_key(key, modifiers, preview.wanted_page, static_cast<int>(preview.hello.page_count));
-  if (!page) {
+  if (!preview.answering || !page || host.inputs_given != preview.answered + 1) {
     preview.answering = false;
     return;
   }

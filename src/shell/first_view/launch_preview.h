@@ -25,11 +25,12 @@ GtkWidget* stage_with_preview_layer(GtkWidget* web_view);
 // would show no single fitted page. Never waits on the main thread.
 void start_launch_preview(HostContext& host, const std::string& path, std::string data_text);
 
-// The user pressed `key` (the page's name for it), now held for the page:
-// while the native view shows, a key that turns the page
-// (lib/first_view_keys.h) has it draw the page the key leads to. Clicks and
-// keys it does not answer must be held before this is called for the next.
-void answer_held_key(HostContext& host, const std::string& key, KeyModifiers modifiers);
+// The user gave a key press or a click (host.inputs_given counts it): `key`
+// is the page's name for a key the page will act on, "" for a click or a key
+// it will not. While the native view shows and everything given since the
+// window came was a page turn (lib/first_view_keys.h), it draws the page the
+// keys lead to; after anything else it answers no more.
+void answer_early_key(HostContext& host, const std::string& key, KeyModifiers modifiers);
 
 // The page shows its own view: the native one goes.
 void end_launch_preview(HostContext& host);

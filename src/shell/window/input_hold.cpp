@@ -30,21 +30,27 @@ constexpr NamedKey kNamedKeys[] = {
 };
 
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
-  auto& input = static_cast<HostContext*>(data)->early_input;
-  if (!input.holding()) return FALSE;
+  auto& host = *static_cast<HostContext*>(data);
+  auto& input = host.early_input;
   // A modifier alone means nothing yet; it reaches the page with the key it
   // goes with, in that key's state.
   if (event->is_modifier) return FALSE;
+  const bool holding = input.holding();
   if (event->type == GDK_KEY_PRESS) {
     const auto mods = event->state;
     const std::string name = page_key_name(event->keyval);
     const KeyModifiers modifiers{(mods & GDK_CONTROL_MASK) != 0, (mods & GDK_MOD1_MASK) != 0,
                                  (mods & GDK_SHIFT_MASK) != 0, (mods & (GDK_SUPER_MASK | GDK_META_MASK)) != 0};
-    input.add_key(name, modifiers);
-    // A page turn is answered by the native first view while it shows.
-    if (!name.empty()) answer_held_key(*static_cast<HostContext*>(data), name, modifiers);
+    const std::size_t held = input.held_count();
+    if (holding) input.add_key(name, modifiers);
+    ++host.inputs_given;
+    // While the native first view shows, it answers a page turn; the key
+    // itself goes on to the page, held here or by the page's own gate. A key
+    // the holding let go is one the page never sees.
+    const bool reaches_page = !holding || input.held_count() == held + 1;
+    answer_early_key(host, reaches_page ? name : std::string(), modifiers);
   }
-  return TRUE;  // kept from the page, press and release alike
+  return holding;  // while holding, kept from the page, press and release alike
 }
 
 // Where a click lies in the web view: the window gets the clicks that land
@@ -64,6 +70,10 @@ bool point_in_view(WebKitWebView* view, const GdkEventButton* event, double* x, 
 gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto& host = *static_cast<HostContext*>(data);
   auto& input = host.early_input;
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+    ++host.inputs_given;
+    answer_early_key(host, "", {});  // a click: the first view answers no more turns
+  }
   if (!input.holding()) return FALSE;
   double x = 0, y = 0;
   if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY && host.web_view &&

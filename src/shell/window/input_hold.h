@@ -6,6 +6,10 @@
 // page takes them with "window:take-held-input" once it
 // listens, which ends the holding; without a taker the holding ends after
 // kInputHoldLimitSeconds and what was held is let go.
+//
+// Every key press and primary click, held or not, is also counted and shown
+// to the host's first view while it is up, which answers page turns itself
+// (first_view/launch_preview.h).
 #pragma once
 
 #include "shell/context/host_context.h"
