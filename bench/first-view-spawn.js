@@ -37,22 +37,25 @@ function timeRun([bin, args], pdf) {
   const child = spawn(bin, args, { stdio: ['pipe', 'pipe', 'ignore', fd], env: {} });
   if (pdf) closeSync(fd);
   const times = {};
-  let got = 0;
-  let want = 24;
+  let out = Buffer.alloc(0);
+  let want = 0;
   child.stdout.on('data', (d) => {
-    got += d.length;
-    if (!times.answer && got >= 24) {
+    out = Buffer.concat([out, d]);
+    if (!times.answer && out.length >= 32) {
       times.answer = ms();
-      if (d.length >= 8 && d.readUInt32LE(4) !== 0) { child.stdin.end(); return; }  // nothing to draw
-      // Letter fitted in 1100 x 800, as the reader fits it.
-      const request = Buffer.alloc(16);
-      request.writeUInt32LE(581, 0);
-      request.writeUInt32LE(752, 4);
-      request.writeDoubleLE(752 / 792, 8);
+      if (out.readUInt32LE(4) !== 0) { child.stdin.end(); return; }  // nothing to draw
+      // Its page fitted on an 1100 x 800 stage at device scale 1, as the reader fits it.
+      const request = Buffer.alloc(24);
+      request.writeUInt32LE(out.readUInt32LE(24), 0);
+      request.writeUInt32LE(1100, 4);
+      request.writeUInt32LE(800, 8);
+      request.writeUInt32LE(1, 12);
+      request.writeDoubleLE(1, 16);
       child.stdin.end(request);
-      want = 24 + 16 + 581 * 752 * 4;
     }
-    if (!times.picture && got >= want && want > 24) times.picture = ms();
+    // The picture's header gives its size; the pixels follow it.
+    if (!want && out.length >= 64) want = 64 + out.readUInt32LE(32 + 12) * out.readUInt32LE(32 + 8);
+    if (!times.picture && want && out.length >= want) times.picture = ms();
   });
   return new Promise((resolve) => child.on('close', () => resolve({ ...times, end: ms() })));
 }

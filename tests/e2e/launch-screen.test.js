@@ -145,15 +145,22 @@ const xdotool = (...args) => new Promise((resolve, reject) => {
 });
 
 // A Right pressed as soon as the native first view shows page 1 is answered
-// by it: page 2 is drawn before the page is up, and the page, acting on the
-// held key, ends on page 2 too.
-test('a page turn given while the native first view shows is drawn by it, and the reader ends there', async () => {
+// by it: page 2 is drawn before the page is up. A second Right a moment
+// later (by then the page's own gate, not the host, usually holds keys) is
+// answered too, and the page, acting on the held keys, ends on page 3.
+test('page turns given while the native first view shows are drawn by it, and the reader ends there', async (t) => {
   const path = join(dir, 'bars.pdf');
   let focused = null;
-  let pressed = null;
+  const presses = [];  // { at, from: dark pixels of the page shown when pressed }
+  const press = (f) => focused.then(async () => { await xdotool('key', 'Right'); return { at: Date.now(), from: f.dark }; });
   const stop = watchScreen((f) => {
-    if (pressed || !focused || !(f.dark > 0 && f.std > 1)) return;
-    pressed = focused.then(async () => { await xdotool('key', 'Right'); return { at: Date.now(), one: f.dark }; });
+    if (!focused || !(f.dark > 0 && f.std > 1)) return;
+    if (presses.length === 0) presses.push(press(f));
+    else if (presses.length === 1) {
+      presses[0].then((first) => {
+        if (presses.length === 1 && f.dark > first.from * 1.5) presses.push(sleep(700).then(() => press(f)));
+      });
+    }
   });
   await sleep(200); // the watcher polls before the program starts
   let result;
@@ -167,20 +174,28 @@ test('a page turn given while the native first view shows is drawn by it, and th
   try {
     await documentsShown(host);
     const shownAt = await host.run(() => performance.timeOrigin + performance.getEntriesByName('document-shown')[0].startTime);
-    const atTwo = await eventually(() => host.run(async () => {
+    const settled = (want) => host.run(async (page) => {
       const { state } = await import('./core/state.js');
-      return !state.animating && state.currentPage === 2;
-    }), 15000);
-    await sleep(300);
-    result = { shownAt, atTwo, pressed: await pressed };
+      return !state.animating && state.currentPage === page;
+    }, want);
+    await eventually(() => presses.length === 2, 15000, 'the second Right');
+    const given = await Promise.all(presses);
+    const atThree = await eventually(() => settled(3), 15000);
+    result = { shownAt, given, atThree };
   } finally {
     await host.close();
   }
   const frames = await stop();
-  assert.ok(result.pressed, 'the native first view showed page 1 and Right was pressed');
-  assert.ok(result.pressed.at < result.shownAt, `Right given at ${result.pressed.at}, before the page's view at ${result.shownAt}`);
-  assert.ok(result.atTwo, 'the reader ends on page 2');
-  const native = frames.filter((f) => f.at > result.pressed.at && f.at < result.shownAt && f.dark > 0 && f.std > 1);
-  const two = native.find((f) => f.dark > result.pressed.one * 1.5);
-  assert.ok(two, `page 2 drawn natively before the page's view: ${result.pressed.one} dark pixels, then ${JSON.stringify(native)}`);
+  const [first, second] = result.given;
+  t.diagnostic(`Right at ${first.at - result.shownAt} and ${second.at - result.shownAt} ms from the page's own view`);
+  assert.ok(result.atThree, 'the reader ends on page 3');
+  const native = (from, to) => frames.filter((f) => f.at > from && f.at < to && f.dark > 0 && f.std > 1);
+  assert.ok(first.at < result.shownAt, `the first Right came before the page's view (${first.at} against ${result.shownAt})`);
+  const two = native(first.at, result.shownAt).find((f) => f.dark > first.from * 1.5);
+  assert.ok(two, `page 2 drawn natively before the page's view: ${first.from} dark pixels, then ${JSON.stringify(native(first.at, result.shownAt))}`);
+  // On a fast machine the page's view may come before the second Right.
+  if (second.at < result.shownAt - 800) {
+    const three = native(second.at, result.shownAt).find((f) => f.dark > first.from * 2.5);
+    assert.ok(three, `page 3 drawn natively before the page's view: ${JSON.stringify(native(second.at, result.shownAt))}`);
+  }
 });
