@@ -127,6 +127,11 @@ test('the text lies on the glyphs at every zoom, spread, zone and rotation, for 
 
 const countText = (page) => page.evaluate(() => document.getElementById('findCount').textContent);
 
+// Waits until the reader's document is the only engine document alive.
+async function onlyReaderDocument(page) {
+  await page.waitForFunction(async () => (await import('./core/engine.js')).liveDocumentCount() === 1, null, { timeout: 15000 });
+}
+
 async function search(page, query) {
   await page.keyboard.press('Control+f');
   await page.fill('#findInput', query);
@@ -157,6 +162,17 @@ test('search: no text, turning meanwhile, and a new document in the middle of it
       await r.page.waitForFunction((n) => window.__turns >= n, i, { timeout: 15000 });
     }
     await r.page.waitForFunction(() => / of 60$/.test(document.getElementById('findCount').textContent), null, { timeout: 30000 });
+    // Every page read: the search's own engine documents are ended, only the
+    // reader's is left.
+    await onlyReaderDocument(r.page);
+
+    // Closed mid-search: the reading stops and its documents end.
+    await openBytes(r.page, 'long-c.pdf', buildPdf({ pages: 800, title: 'Third' }));
+    await waitShown(r.page, 3);
+    await search(r.page, 'liquor');
+    await r.page.waitForFunction(async () => (await import('./core/engine.js')).liveDocumentCount() > 1, null, { timeout: 15000 });
+    await r.page.keyboard.press('Escape');
+    await onlyReaderDocument(r.page);
 
     // Mid-search, another document: the old search ends and the new one
     // counts its own pages.
@@ -164,8 +180,9 @@ test('search: no text, turning meanwhile, and a new document in the middle of it
     await r.page.locator('#stage').focus();
     await search(r.page, 'liquor');
     await openBytes(r.page, 'short.pdf', buildPdf({ pages: 3 }));
-    await waitShown(r.page, 4);
+    await waitShown(r.page, 5);
     assert.equal(await countText(r.page), '');
+    await onlyReaderDocument(r.page);
     await search(r.page, 'liquor');
     await r.page.waitForFunction(() => / of 3$/.test(document.getElementById('findCount').textContent), null, { timeout: 15000 });
     assert.deepEqual(r.errors, []);

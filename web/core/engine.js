@@ -23,6 +23,7 @@ let engineModule = null;
 let spareWorker = null; // a promise of the next document's worker
 let spareTimer = null;
 const documentWorkers = new WeakMap();
+let liveDocuments = 0;
 
 // The engine module, loaded once, its worker script set.
 function engine() {
@@ -149,6 +150,7 @@ export async function loadEngineDocument(bytes, { askPassword = null } = {}) {
   try {
     const doc = await Promise.race([task.promise, declined]);
     documentWorkers.set(doc, worker);
+    liveDocuments += 1;
     return doc;
   } catch (err) {
     task.promise.catch(() => {}); // ended by the destroy below
@@ -166,6 +168,15 @@ export async function releaseDocument(doc) {
     console.warn('document release failed', err);
   }
   const worker = documentWorkers.get(doc);
-  if (worker) endWorker(worker);
+  if (worker) {
+    endWorker(worker);
+    liveDocuments -= 1;
+  }
   documentWorkers.delete(doc);
+}
+
+// How many engine documents are loaded and not yet released (for tests and
+// benchmarks: every one holds a worker and what it has read).
+export function liveDocumentCount() {
+  return liveDocuments;
 }
