@@ -2,17 +2,18 @@
 // began on round to the one before it, several pages in flight at once so
 // that an engine worker never waits for the page between two requests, no
 // new request while a turn runs. The first pages come from the reader's own
-// engine document, whose worker has the shown pages' fonts at hand; the rest
-// from engine documents of the search's own, loaded from the same bytes
-// meanwhile, each with a worker on a core of its own. They are ended as soon
-// as every page is read or the reading is cancelled, which frees what the
-// engine keeps of every page it has read. A page's text is held here only
+// engine document, whose worker has the shown pages' fonts at hand, between
+// the reader's own renders; the rest from an engine document of the
+// search's own, loaded from the same bytes meanwhile, with a worker of its
+// own. It is ended as soon as every page is read or the reading is
+// cancelled, which frees what the engine keeps of every page it has read. A page's text is held here only
 // until the find controller takes it: the controller keeps every page's text
 // for the document, so a new query reads nothing again.
 import { state } from '../core/state.js';
 import { on } from '../core/events.js';
 import { loadEngineDocument, releaseDocument } from '../core/engine.js';
 import { readTextContent } from '../view/page-text.js';
+import { readerRendersRunning } from '../view/render.js';
 import { pageAt } from './find-rules.js';
 
 // Pages asked of one engine worker at once: enough to keep it busy while
@@ -20,9 +21,13 @@ import { pageAt } from './find-rules.js';
 // meanwhile waits behind only a handful of pages.
 const IN_FLIGHT = 3;
 
-// Engine documents (each with its worker) read for the search beside the
-// reader's: one per core of this kind of machine.
-const SEARCH_DOCUMENTS = 2;
+// Engine documents (each with its worker) of the search's own. One: two
+// reading side by side took longer than one alone on a busy two-core
+// machine (bench/find-text-read.js).
+const SEARCH_DOCUMENTS = 1;
+// How often a lane on the reader's document looks whether the reader's own
+// renders are done.
+const RENDER_POLL_MS = 16;
 
 // The options the engine's find controller reads text with.
 const TEXT_OPTIONS = Object.freeze({ disableNormalization: true });
@@ -42,6 +47,14 @@ function turnsDone() {
   });
 }
 
+// Resolves once the reader's worker draws none of the reader's views (a
+// page turned to for a match among them).
+async function rendersDone() {
+  while (readerRendersRunning() > 0) {
+    await new Promise((resolve) => { setTimeout(resolve, RENDER_POLL_MS); });
+  }
+}
+
 async function readPage(doc, num) {
   const page = await doc.getPage(num);
   const content = await readTextContent(page, TEXT_OPTIONS);
@@ -56,6 +69,7 @@ async function readPage(doc, num) {
 // resolves to [{doc, release}], empty when they do not load (a protected
 // document, whose pages are then all read from the reader's).
 async function openSearchDocuments(doc, count) {
+  if (!count) return [];
   try {
     const bytes = await doc.getData();
     // The engine takes the bytes it is given over: each document its copy.
@@ -112,6 +126,7 @@ export function startTextReading(doc, start) {
   const lane = async (from, goOn) => {
     while (!cancelled && next < n && goOn()) {
       if (state.animating) await turnsDone();
+      if (from === doc) await rendersDone();
       if (cancelled || state.pdfDoc !== doc || !goOn()) return;
       const num = pageAt(next, start, n);
       next += 1;
@@ -121,7 +136,8 @@ export function startTextReading(doc, start) {
   };
   const failed = (err) => console.error('find: reading text failed', err);
 
-  // The reader's document reads until the search's own take over.
+  // The reader's document reads, between its own renders, until the
+  // search's own takes over.
   for (let i = 0; i < IN_FLIGHT; i++) lane(doc, () => helpers.length === 0).catch(failed);
   openSearchDocuments(doc, SEARCH_DOCUMENTS).then((loaded) => {
     helpers = loaded;
