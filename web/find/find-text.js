@@ -4,8 +4,8 @@
 // new request while a turn runs. The first pages come from the reader's own
 // engine document, whose worker has the shown pages' fonts at hand, between
 // the reader's own renders; the rest from an engine document of the
-// search's own, loaded from the same bytes meanwhile, with a worker of its
-// own. It is ended as soon as every page is read or the reading is
+// search's own, loaded from the same bytes once the first pages are read,
+// with a worker of its own. It is ended as soon as every page is read or the reading is
 // cancelled, which frees what the engine keeps of every page it has read. A page's text is held here only
 // until the find controller takes it: the controller keeps every page's text
 // for the document, so a new query reads nothing again.
@@ -25,6 +25,11 @@ const IN_FLIGHT = 3;
 // reading side by side took longer than one alone on a busy two-core
 // machine (bench/find-text-read.js).
 const SEARCH_DOCUMENTS = 1;
+// Pages read from the reader's document before the search's own is loaded:
+// a match among the next pages comes from the reader's worker, warm and with
+// their fonts at hand, with no document loading beside it; a new worker's
+// first pages were slow (bench/find.js from page 500).
+const READER_PAGES = 20;
 // How often a lane on the reader's document looks whether the reader's own
 // renders are done.
 const RENDER_POLL_MS = 16;
@@ -130,16 +135,15 @@ export function startTextReading(doc, start) {
       if (cancelled || state.pdfDoc !== doc || !goOn()) return;
       const num = pageAt(next, start, n);
       next += 1;
+      if (next === READER_PAGES) openHelpers();
       // A page that fails to read is the controller's to report.
       await request(num, from)?.catch(() => {});
     }
   };
   const failed = (err) => console.error('find: reading text failed', err);
 
-  // The reader's document reads, between its own renders, until the
-  // search's own takes over.
-  for (let i = 0; i < IN_FLIGHT; i++) lane(doc, () => helpers.length === 0).catch(failed);
-  openSearchDocuments(doc, SEARCH_DOCUMENTS).then((loaded) => {
+  // The search's own document, loaded once the first pages are asked for.
+  const openHelpers = () => openSearchDocuments(doc, SEARCH_DOCUMENTS).then((loaded) => {
     helpers = loaded;
     if (cancelled || next >= n) {
       release();
@@ -157,6 +161,9 @@ export function startTextReading(doc, start) {
       }
     }
   }, failed);
+  // The reader's document reads, between its own renders, until the
+  // search's own takes over.
+  for (let i = 0; i < IN_FLIGHT; i++) lane(doc, () => helpers.length === 0).catch(failed);
 
   return {
     async text(num) {
