@@ -213,3 +213,40 @@ test('a link turns to its page; the mouse\'s back and forward buttons step throu
     await r.close();
   }
 });
+
+test('a page\'s text reaches its layer in batches of a task each, whole, in order, with its styles', async () => {
+  const r = await reader();
+  try {
+    const got = await r.page.evaluate(async () => {
+      const { textInBatches } = await import('./view/page-text.js');
+      const items = (from, n) => Array.from({ length: n }, (_, i) => ({ str: String(from + i) }));
+      const source = new ReadableStream({
+        start(c) {
+          c.enqueue({ items: items(0, 450), styles: { f1: { fontFamily: 'serif' } }, lang: 'en' });
+          c.enqueue({ items: items(450, 10), styles: { f2: { fontFamily: 'monospace' } }, lang: 'en' });
+          c.close();
+        },
+      });
+      // A task queued before reading: it runs before the second batch comes.
+      let otherTaskRan = false;
+      const other = new MessageChannel();
+      other.port1.onmessage = () => { otherTaskRan = true; };
+      other.port2.postMessage(null);
+      const reader = textInBatches(source, 200).getReader();
+      const batches = [];
+      for (;;) {
+        const { value, done } = await reader.read();
+        if (done) break;
+        batches.push({ n: value.items.length, first: value.items[0].str, styles: Object.keys(value.styles), lang: value.lang, otherTaskRan });
+      }
+      return batches;
+    });
+    assert.deepEqual(got.map((b) => [b.n, b.first, b.styles.join(), b.lang]), [
+      [200, '0', 'f1', 'en'], [200, '200', 'f1', 'en'], [50, '400', 'f1', 'en'], [10, '450', 'f2', 'en'],
+    ]);
+    assert.equal(got[0].otherTaskRan, false, 'the first batch comes at once');
+    assert.ok(got.slice(1).every((b) => b.otherTaskRan), 'later batches each wait for a new task');
+  } finally {
+    await r.close();
+  }
+});

@@ -4,7 +4,11 @@
 // destruction. The engine module is loaded only once the page runs: at once
 // when a document is coming, else after a quiet moment. To keep a worker's
 // start-up out of later opens, a spare one is started ahead once the reader
-// has had a quiet moment.
+// has had a quiet moment after a document's first view (or a failed open):
+// started earlier, its script would be parsed beside the first document's
+// and compete with it for the processor.
+import { on } from './events.js';
+
 const vendor = (path) => new URL(`../vendor/pdfjs/${path}`, import.meta.url).href;
 
 // Engine settings passed with every document load.
@@ -15,8 +19,9 @@ export const PDF_OPTIONS = Object.freeze({
   wasmUrl: vendor('wasm/'),
 });
 
-// A spare worker is started this long after the page started or the last
-// worker was taken (and then at an idle moment): a first paint comes first.
+// A spare worker is started this long after the page started or a
+// document's first view went up (and then at an idle moment): a first paint
+// comes first.
 export const SPARE_WORKER_DELAY_MS = 2000;
 
 let engineModule = null;
@@ -73,11 +78,11 @@ function scheduleSpareWorker() {
   }, SPARE_WORKER_DELAY_MS);
 }
 
-// The worker for a new document: the spare one, or one started now.
+// The worker for a new document: the spare one, or one started now. The
+// next spare waits for this document's first view.
 function takeWorker() {
   const worker = warmSpareWorker();
   spareWorker = null;
-  scheduleSpareWorker();
   return worker;
 }
 
@@ -110,6 +115,8 @@ export function prepareEngine() {
 // before them.
 export function installEngine() {
   scheduleSpareWorker();
+  on('document-opened', scheduleSpareWorker);
+  on('open-failed', scheduleSpareWorker);
 }
 
 // What asks the reader for a document's password: ({name, retry}) ->
