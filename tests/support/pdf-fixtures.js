@@ -210,6 +210,34 @@ export function writePdfOfSize(path, bytes, opts = {}) {
   }
 }
 
+// Writes a valid PDF of exactly `bytes` bytes (sparse) whose objects lie
+// evenly spread over the whole file, zero bytes (white space to a PDF
+// reader) between them: a later page's drawing lies far from the first's,
+// and from the cross-reference table at the end.
+export function writeSpreadPdf(path, bytes, opts = {}) {
+  const pdf = buildPdf(opts);
+  const text = pdf.toString('latin1');
+  const xrefAt = text.lastIndexOf('\nxref\n') + 1;
+  const offsets = [...text.slice(xrefAt).matchAll(/^(\d{10}) 00000 n $/gm)].map((m) => Number(m[1]));
+  const ends = [...offsets.slice(1), xrefAt];
+  const stride = Math.floor((bytes - xrefAt - 4096 - (offsets.length + 5) * 20) / offsets.length);
+  const placed = offsets.map((_, i) => offsets[0] + i * stride);
+  const tailAt = (start) => Buffer.from([`xref\n0 ${offsets.length + 1}\n0000000000 65535 f \n`,
+    ...placed.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`),
+    text.slice(text.indexOf('trailer', xrefAt)).replace(/startxref\n\d+/, `startxref\n${start}`)].join(''), 'latin1');
+  let tail = tailAt(bytes - tailAt(0).length);
+  tail = tailAt(bytes - tail.length);
+  const fd = openSync(path, 'w');
+  try {
+    writeSync(fd, pdf, 0, offsets[0], 0);
+    offsets.forEach((at, i) => writeSync(fd, pdf, at, ends[i] - at, placed[i]));
+    ftruncateSync(fd, bytes);
+    writeSync(fd, tail, 0, tail.length, bytes - tail.length);
+  } finally {
+    closeSync(fd);
+  }
+}
+
 // Writes `pdf` encrypted with a user password into outPath (qpdf).
 export function writeEncrypted(pdfPath, outPath) {
   execFileSync('qpdf', ['--encrypt', 'secret', 'owner', '256', '--', pdfPath, outPath]);
