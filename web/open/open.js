@@ -133,6 +133,9 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
     if (key === null) return false;
     if (key !== 'encryptedPdf') console.error('pdf load failed', err);
     showToast(t(key, { name }));
+    // A file read in ranges that went missing loses its recent entry, as
+    // one missing when it is read whole does.
+    if (key === 'openFailed' && path) emit('open-failed', { path });
     return false;
   }
   if (superseded(ticket)) {
