@@ -6,7 +6,7 @@
 // start-up out of later opens, a spare one is started ahead once the reader
 // has had a quiet moment. A document is loaded from bytes in memory or from
 // a range source (read in ranges through the host as the engine asks).
-import { RANGE_OPTIONS, hostRangeTransport } from './range-reads.js';
+import { RANGE_OPTIONS, hostRangeTransport, startFirstReads } from './range-reads.js';
 import { isRangeSource } from './file-bytes.js';
 
 const vendor = (path) => new URL(`../vendor/pdfjs/${path}`, import.meta.url).href;
@@ -152,15 +152,16 @@ export class DocumentReadFailed extends Error {
 // loaded, `onReadFailed(doc, err)` is told the first time a read fails, and
 // whatever waited for those bytes rejects.
 export async function loadEngineDocument(source, { askPassword = null, onReadFailed = null } = {}) {
+  const ranges = isRangeSource(source);
+  const first = ranges ? startFirstReads(source) : null;
   const [lib, worker] = await Promise.all([engine(), takeWorker()]);
   let loaded = null;
   let failed = false;
   let failLoad;
   const readFailure = new Promise((_, reject) => { failLoad = reject; });
   readFailure.catch(() => {}); // only the race below listens
-  const ranges = isRangeSource(source);
   const params = ranges
-    ? { range: hostRangeTransport(lib, source, (err) => {
+    ? { range: hostRangeTransport(lib, source, first, (err) => {
       if (failed) return;
       failed = true;
       const failure = new DocumentReadFailed(err);

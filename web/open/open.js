@@ -84,7 +84,8 @@ function showReader() {
 
 // Goes back to no document: the start screen, as before the first open.
 function closeDocument() {
-  const { doc, name } = { doc: state.pdfDoc, name: state.docName };
+  const doc = state.pdfDoc;
+  const name = state.docName;
   switchBack({ doc: null, docId: null, name: null, path: null, preSpread: false });
   $('startScreen').classList.remove('closed');
   $('topbar').classList.add('hidden-doc');
