@@ -21,7 +21,7 @@
 // later launch, and the table shows the median of each step over the runs.
 // DRIFTLEAF_BIN times another build of the program.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { HOST_BIN, documentsShown, sleep, startHost } from '../tests/support/host-driver.js';
@@ -45,20 +45,29 @@ const bootMs = () => Number(/^btime (\d+)$/m.exec(readFileSync('/proc/stat', 'ut
 const startedAt = (pid) => bootMs() + (Number(statFields(pid)[19]) / TICKS_PER_SECOND) * 1000;
 const comm = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 
-// CPU seconds (user + system) of pid and every process below it, in total
-// and by process name.
+// CPU seconds (user + system) of pid and every process below it, in total,
+// by process name and by process and thread name (threads of one name
+// added up: "WebKitWebProces/JITWorker").
 function treeCpu(pid) {
   const byName = {};
+  const byThread = {};
   let total = 0;
   for (const p of processTree(pid)) {
     try {
       const f = statFields(p);
       const s = (Number(f[11]) + Number(f[12])) / TICKS_PER_SECOND;
-      byName[comm(p)] = (byName[comm(p)] ?? 0) + s;
+      const name = comm(p);
+      byName[name] = (byName[name] ?? 0) + s;
       total += s;
+      for (const tid of readdirSync(`/proc/${p}/task`)) {
+        const stat = readFileSync(`/proc/${p}/task/${tid}/stat`, 'utf8');
+        const tf = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const key = `${name}/${stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))}`;
+        byThread[key] = (byThread[key] ?? 0) + (Number(tf[11]) + Number(tf[12])) / TICKS_PER_SECOND;
+      }
     } catch { /* ended meanwhile */ }
   }
-  return { total, byName };
+  return { total, byName, byThread };
 }
 
 function parseWatch(out) {
@@ -163,6 +172,10 @@ function printTable(label, runs) {
   const bytes = runs[0].page.marks.find((m) => m.name === 'document-bytes-read')?.detail;
   console.log(`  ${'CPU s up to the view mounted'.padEnd(40)} ${median(runs.map((r) => r.cpu.total)).toFixed(2).padStart(7)}` +
     ` (${Object.keys(runs[0].cpu.byName).map((n) => `${n} ${median(runs.map((r) => r.cpu.byName[n] ?? 0)).toFixed(2)}`).join(', ')})`);
+  const threads = Object.keys(runs[0].cpu.byThread)
+    .map((n) => [n, median(runs.map((r) => r.cpu.byThread[n] ?? 0))])
+    .filter(([, v]) => v >= 0.02).sort((a, b) => b[1] - a[1]);
+  console.log(`  threads: ${threads.map(([n, v]) => `${n} ${v.toFixed(2)}`).join(', ')}`);
   console.log(`  page requests: ${runs[0].page.requests}, document bytes read: ${bytes ?? 'n/a'}`);
 }
 

@@ -1,7 +1,7 @@
 // The reader page's entry module: installs every subsystem in order, then
 // runs the start-up sequence. Nothing else lives here.
 import { store, installStore } from './core/store.js';
-import { initI18n } from './core/i18n.js';
+import { initI18n, showTexts } from './core/i18n.js';
 import { installEngine } from './core/engine.js';
 import { installPageView } from './view/page-view.js';
 import { installTurnStyle } from './turn-style/turn-style.js';
@@ -95,6 +95,7 @@ export function start() {
     } finally {
       // Whatever start-up opened or failed to open, the reader now sees
       // either a document or the start screen.
+      showTexts();
       settleStartScreen();
       announceFirstView();
       // Keys and clicks given while the reader started act now, in order.

@@ -1,4 +1,4 @@
-// The host's set-up step, run on the main thread once the window exists and
+// The host's set-up step, run once at start-up before the window exists and
 // before any host call is served.
 #pragma once
 

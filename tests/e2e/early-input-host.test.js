@@ -4,7 +4,7 @@
 // at fixed times after the program's start.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -83,5 +83,40 @@ test('keys and clicks given while the reader starts act in order once it is up',
     } finally {
       await host.close();
     }
+  }
+});
+
+// A key meant for the launch document, given before its password was asked
+// for, waits for the document rather than going to the dialog or being
+// spent on the empty reader behind it.
+test('a key given before the launch password is asked acts on the document once it opens', async (t) => {
+  const password = 'early-4412';
+  const locked = join(dir, 'locked.pdf');
+  execFileSync('qpdf', ['--encrypt', password, `${password}-owner`, '256', '--', pdf, locked]);
+  let inputGiven;
+  const host = await startHost({
+    args: [locked],
+    onLaunch: (pid) => { inputGiven = giveInput(pid, Date.now(), 0, ['Right']); },
+  });
+  try {
+    await inputGiven;
+    const asking = await eventually(() => host.run(() => document.activeElement?.id === 'passwordInput'), 30000);
+    assert.ok(asking, 'the password dialog took the keys');
+    for (const ch of password) await host.pressKey(ch);
+    await host.pressKey('\uE007');
+    await documentsShown(host);
+    const acted = await eventually(() => host.run(() => performance.getEntriesByName('early-input-acted')[0]?.detail ?? null), 30000);
+    assert.notEqual(acted, null, 'start-up acted on what it held');
+    // Whether the key came before the dialog depends on the machine's speed:
+    // the page's record of what it held says which.
+    const wantPage = acted.some((e) => e.key === 'ArrowRight') ? 2 : 1;
+    t.diagnostic(`held for the document: ${JSON.stringify(acted)}`);
+    const settled = await eventually(() => host.run(async (want) => {
+      const { state } = await import('./core/state.js');
+      return !state.animating && state.currentPage === want;
+    }, wantPage), 15000);
+    assert.ok(settled, `the reader ends on page ${wantPage}`);
+  } finally {
+    await host.close();
   }
 });

@@ -4,8 +4,12 @@
 // destruction. The engine module is loaded only once the page runs: at once
 // when a document is coming, else after a quiet moment. To keep a worker's
 // start-up out of later opens, a spare one is started ahead once the reader
-// has had a quiet moment. A document is loaded from bytes in memory or from
-// a range source (read in ranges through the host as the engine asks).
+// has had a quiet moment after a document's first view (or a failed open):
+// started earlier, its script would be parsed beside the first document's
+// and compete with it for the processor. A document is loaded from bytes in
+// memory or from a range source (read in ranges through the host as the
+// engine asks).
+import { on } from './events.js';
 import { RANGE_OPTIONS, hostRangeTransport, startFirstReads } from './range-reads.js';
 import { isRangeSource } from './file-bytes.js';
 
@@ -19,8 +23,9 @@ export const PDF_OPTIONS = Object.freeze({
   wasmUrl: vendor('wasm/'),
 });
 
-// A spare worker is started this long after the page started or the last
-// worker was taken (and then at an idle moment): a first paint comes first.
+// A spare worker is started this long after the page started or a
+// document's first view went up (and then at an idle moment): a first paint
+// comes first.
 export const SPARE_WORKER_DELAY_MS = 2000;
 
 let engineModule = null;
@@ -77,11 +82,11 @@ function scheduleSpareWorker() {
   }, SPARE_WORKER_DELAY_MS);
 }
 
-// The worker for a new document: the spare one, or one started now.
+// The worker for a new document: the spare one, or one started now. The
+// next spare waits for this document's first view.
 function takeWorker() {
   const worker = warmSpareWorker();
   spareWorker = null;
-  scheduleSpareWorker();
   return worker;
 }
 
@@ -114,6 +119,8 @@ export function prepareEngine() {
 // before them.
 export function installEngine() {
   scheduleSpareWorker();
+  on('document-opened', scheduleSpareWorker);
+  on('open-failed', scheduleSpareWorker);
 }
 
 // What asks the reader for a document's password: ({name, retry}) ->

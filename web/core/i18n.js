@@ -171,11 +171,18 @@ export async function setLocale(loc, opts = {}) {
   document.documentElement.lang = langTag(id);
   document.documentElement.dir = RTL.has(id) ? 'rtl' : 'ltr';
   applyI18n();
+  showTexts();
   emit('locale-changed', { locale: id, silent: Boolean(opts.silent) });
   return id;
 }
 
 export const getLocale = () => locale;
+
+// Lets the parts that carry texts be laid out: once a language is applied,
+// or at the end of start-up when none could be (the built-in texts stay).
+export function showTexts() {
+  document.body.classList.remove('texts-pending');
+}
 
 // ---- lookup and binding ----
 

@@ -1,8 +1,8 @@
 // Input given before the reader can act on it. Until start-up has ended (a
-// document shown, or the start screen, or a dialog such as the launch
-// document's password waiting for the user's answer) keys and primary
-// clicks are held: first those the host held while the page loaded, then those that reached
-// the page since. When start-up ends they are acted on one after another,
+// document shown, or the start screen) keys and primary clicks are held:
+// first those the host held while the page loaded, then those that reached
+// the page since. A dialog waiting for the user's answer meanwhile (the
+// launch document's password) gets new input; what was held stays held. When start-up ends they are acted on one after another,
 // each once the one before has finished (a page turn included), so the
 // reader ends where the user meant; input given meanwhile queues behind.
 import * as host from '../core/host.js';
@@ -49,6 +49,14 @@ export function installInputGate() {
       },
     );
   }
+}
+
+// Lets new input through at once while what was held stays held: a dialog
+// that went up during start-up (the launch document's password) takes what
+// comes next, and what was given before it waits for the view it was meant
+// for, acted on by openInputGate once start-up has ended.
+export function passNewInput() {
+  gateOpen = true;
 }
 
 // Acts on each held entry with `act` (awaited, in order), then opens the

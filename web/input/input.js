@@ -16,7 +16,7 @@ import {
   logicalPoint, stripDirection, pageClickPart, pointInRect, topBarChange, isClickWithoutMove,
 } from './geometry.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay, updateEdgeHints } from './hints.js';
-import { installInputGate, openInputGate, throughGate } from './input-gate.js';
+import { installInputGate, openInputGate, passNewInput, throughGate } from './input-gate.js';
 import { bindBarMenu } from './bar-menu.js';
 
 const docOpen = () => !!state.pdfDoc;
@@ -237,7 +237,7 @@ export function installInput() {
   on('view-shown', () => {
     if (!isTextField(document.activeElement)) focusReader();
   });
-  // Start-up waiting for the user's answer has ended as far as input goes:
-  // what was held is acted on, and the dialog takes what comes next.
-  on('answer-awaited', () => actOnEarlyInput());
+  // A dialog waiting for the user's answer during start-up takes what comes
+  // next; what was held was meant for the document and waits for it.
+  on('answer-awaited', () => passNewInput());
 }

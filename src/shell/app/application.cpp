@@ -9,9 +9,9 @@
 
 #include "lib/app_config.h"
 #include "lib/launch_paths.h"
-#include "lib/setup_step.h"
 #include "shell/app/command_line_options.h"
 #include "shell/app/main_window.h"
+#include "shell/app/startup_reads.h"
 #include "shell/bridge/bridge.h"
 #include "shell/first_view/launch_preview.h"
 #include "shell/first_view/paper.h"
@@ -33,29 +33,23 @@ std::string current_dir() {
   return cwd ? cwd : "";
 }
 
-// What the first launch goes on with once the data file has been read.
-struct FirstLaunch {
-  HostContext* host;
-  std::vector<std::string> args;  // without the program
-  std::string cwd;
-};
-
 void fail_first_launch(HostContext& host, const char* text) {
   std::fprintf(stderr, "%s\n", text);
   host.exit_status = 1;
   g_application_quit(G_APPLICATION(host.app));
 }
 
-// Window, page, then the set-up step, all before the main loop serves the
-// page's first host call; the launch document's first view from the same
-// read of the data file.
-void on_data_text(std::string data_text, void* data) {
-  std::unique_ptr<FirstLaunch> launch(static_cast<FirstLaunch*>(data));
-  HostContext& host = *launch->host;
+// Once the start-up reads are in (lib/setup_step.h and the data file, off
+// the main thread): the window, on the stored paper so a night reader sees
+// no light window before the page is up, then the launch document's first
+// view from the same read of the data file.
+void on_startup_reads(HostContext& host, StartupReads reads) {
   g_application_release(G_APPLICATION(host.app));
-  // The window's first frames are on the stored paper, so a night reader
-  // sees no light window before the page is up.
-  host.paper = paper_from(data_text);
+  if (const Failure* failure = failure_of(reads.setup)) {
+    fail_first_launch(host, failure->text.c_str());
+    return;
+  }
+  host.paper = paper_from(reads.data_text);
   g_autoptr(GError) error = nullptr;
   if (!create_main_window(host, &error)) {
     g_autofree char* text =
@@ -63,22 +57,18 @@ void on_data_text(std::string data_text, void* data) {
     fail_first_launch(host, text);
     return;
   }
-  const auto setup = run_setup_step(launch->args, launch->cwd, host.launch_pdf, host.grants);
-  if (const Failure* failure = failure_of(setup)) {
-    fail_first_launch(host, failure->text.c_str());
-    return;
-  }
-  if (const auto path = host.launch_pdf.peek()) start_launch_preview(host, *path, std::move(data_text));
+  if (const auto path = host.launch_pdf.peek()) start_launch_preview(host, *path, std::move(reads.data_text));
 }
 
-// First launch: the data file is read off the main thread (the application
+// First launch: the disk work is done off the main thread (the application
 // held meanwhile), then the window comes up.
 void start_first_instance(HostContext& host, const std::vector<std::string>& argv) {
   tune_web_rendering();
   prepare_web_context(host);
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   g_application_hold(G_APPLICATION(host.app));
-  read_data_text_async(on_data_text, new FirstLaunch{&host, std::move(args), current_dir()});
+  run_startup_reads_async(std::move(args), current_dir(), host.launch_pdf, host.grants,
+                          [&host](StartupReads reads) { on_startup_reads(host, std::move(reads)); });
 }
 
 // A later launch handed over its arguments (program path included).

@@ -11,6 +11,9 @@ namespace {
 
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer user_data) {
   auto& host = *static_cast<HostContext*>(user_data);
+  // A driver may connect while start-up still reads its files off the main
+  // thread: the view comes once they are in (or never, when start-up fails).
+  while (!host.web_view && host.exit_status == 0) g_main_context_iteration(nullptr, TRUE);
   return host.web_view;  // the only view there is; never a new one
 }
 

@@ -37,8 +37,4 @@ constexpr const PaperColours& paper_colours(Paper paper) {
 // The data file's text, or "" when there is none or it cannot be read.
 std::string read_data_text();
 
-// Reads the data file's text on a worker thread, a legacy data file copied
-// in first, and hands it to `done` on the calling thread's main context.
-void read_data_text_async(void (*done)(std::string text, void* data), void* data);
-
 }  // namespace driftleaf::shell
