@@ -11,7 +11,7 @@
 // for the document, so a new query reads nothing again.
 import { state } from '../core/state.js';
 import { on } from '../core/events.js';
-import { loadEngineDocument, releaseDocument } from '../core/engine.js';
+import { loadSecondDocument, releaseDocument } from '../core/engine.js';
 import { readTextContent } from '../view/page-text.js';
 import { readerRendersRunning } from '../view/render.js';
 import { pageAt } from './find-rules.js';
@@ -70,24 +70,16 @@ async function readPage(doc, num) {
   return { items };
 }
 
-// Engine documents of the search's own, loaded from the bytes of `doc`:
+// Engine documents of the search's own, of the same file as `doc`:
 // resolves to [{doc, release}], empty when they do not load (a protected
 // document, whose pages are then all read from the reader's).
 async function openSearchDocuments(doc, count) {
   if (!count) return [];
-  try {
-    const bytes = await doc.getData();
-    // The engine takes the bytes it is given over: each document its copy.
-    const copies = Array.from({ length: count }, (_, i) => (i === count - 1 ? bytes : bytes.slice()));
-    const docs = await Promise.allSettled(copies.map((data) => loadEngineDocument(data)));
-    const loaded = docs.filter((d) => d.status === 'fulfilled').map((d) => d.value);
-    const failed = docs.find((d) => d.status === 'rejected');
-    if (failed) console.warn('find: a search document did not load', failed.reason);
-    return loaded.map((own) => ({ doc: own, release: () => releaseDocument(own) }));
-  } catch (err) {
-    console.warn('find: the search reads the reader\'s document only', err);
-    return [];
-  }
+  const docs = await Promise.allSettled(Array.from({ length: count }, () => loadSecondDocument(doc)));
+  const loaded = docs.filter((d) => d.status === 'fulfilled').map((d) => d.value);
+  const failed = docs.find((d) => d.status === 'rejected');
+  if (failed) console.warn('find: the search reads the reader\'s document only', failed.reason);
+  return loaded.map((own) => ({ doc: own, release: () => releaseDocument(own) }));
 }
 
 // A reading of `doc` from page `start`: text(num) gives a page's content

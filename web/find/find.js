@@ -318,6 +318,7 @@ export function installFind() {
   $('findInput')?.addEventListener('input', (e) => onInput(e).catch((err) => console.error('find failed', err)));
   on('page-text-shown', onPageText);
   on('document-opened', onDocumentOpened);
+  on('document-closed', onDocumentOpened);
   on('locale-changed', updateCount);
   defineActions({
     openFind: () => openFind(),
