@@ -6,19 +6,25 @@
 // (1 unless --from=N), so the reader's text extraction starts cold: the
 // field is opened (Ctrl+F), the word typed at a steady pace (--key-ms=N
 // between keys, 150 by default, as a reader types; 0 types it at once) and
-// Enter pressed after the last key. Prints figures; never fails on a time.
+// Enter pressed after the last key. The field is opened --settle-ms=N
+// (3000 by default) after the document showed, as a reader looks at a page
+// before searching it. --bin=PATH runs another build of the reader (the
+// main branch's, say) for a before/after in one run. Prints figures; never
+// fails on a time.
 //
-//   scripts/with-display.sh node bench/find.js [PDF] [WORD ...] [--from=N] [--key-ms=N]
+//   scripts/with-display.sh node bench/find.js [PDF] [WORD ...] [--from=N] [--key-ms=N] [--settle-ms=N] [--bin=PATH]
 //
 // PDF defaults to the Octave manual (octave-doc).
 import { execSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { documentsShown, eventually, startHost } from '../tests/support/host-driver.js';
+import { documentsShown, eventually, sleep, startHost } from '../tests/support/host-driver.js';
 
 const option = (name, fallback) => Number(process.argv.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? fallback);
 const FROM = option('from', 1);
 const KEY_MS = option('key-ms', 150);
+const SETTLE_MS = option('settle-ms', 3000);
+const BIN = process.argv.find((a) => a.startsWith('--bin='))?.slice('--bin='.length);
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const pdf = args[0] && args[0].endsWith('.pdf') ? args.shift() : '/usr/share/doc/octave/octave.pdf';
 const words = args.length ? args : ['matrix', 'quadgk', 'zzyzx'];
@@ -79,9 +85,10 @@ async function timeFind(host, word) {
 
 const rows = [];
 for (const word of words) {
-  const host = await startHost({ args: [pdf] });
+  const host = await startHost({ args: [pdf], ...(BIN ? { bin: BIN } : {}) });
   try {
     await documentsShown(host);
+    await sleep(SETTLE_MS);
     const reader = await timeFind(host, word);
     const tool = pdftotextCount(word);
     rows.push({ word, reader, tool });
@@ -90,7 +97,7 @@ for (const word of words) {
   }
 }
 
-console.log(`find in ${pdf} from page ${FROM}, ${KEY_MS} ms between keys (load average ${loadavg().map((l) => l.toFixed(1)).join(' ')})`);
+console.log(`find in ${pdf} (${BIN ?? 'this build'}) from page ${FROM}, ${KEY_MS} ms between keys, ${SETTLE_MS} ms after the document showed (load average ${loadavg().map((l) => l.toFixed(1)).join(' ')})`);
 console.log('word          first match ms   whole count ms   reader count        pdftotext|grep -ci ms   lines');
 for (const { word, reader, tool } of rows) {
   const first = reader.first === null ? '-' : reader.first.toFixed(0);

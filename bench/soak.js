@@ -8,6 +8,8 @@
 //
 //   nice -n 10 scripts/with-display.sh node bench/soak.js [opens] [turns]
 //
+// DRIFTLEAF_BIN soaks another build of the program.
+//
 // Documents: the real manuals of octave-doc and gnuplot-doc where installed,
 // and generated ones (text with a JPEG 2000 image, scanned pages, many
 // tinted pages), five in all, so that the same document is open at the
@@ -15,12 +17,13 @@
 import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { hostEnv, runHost, sleep, startHost } from '../tests/support/host-driver.js';
+import { HOST_BIN, hostEnv, runHost, sleep, startHost } from '../tests/support/host-driver.js';
 import { buildPdf, jpxImage } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
 
 const OPENS = Number(process.argv[2] ?? 50);
 const TURNS = Number(process.argv[3] ?? 2000);
+const BIN = process.env.DRIFTLEAF_BIN ?? HOST_BIN;
 const DOCUMENTS = 5;
 const WARM_TURNS = 20; // per document in the warm-up
 const SETTLE_MS = 3000; // background work (neighbours, covers, detection) ends
@@ -65,7 +68,7 @@ function openAndShow(path) {
 async function handOver(host, path) {
   const shown = () => host.run(() => performance.getEntriesByName('document-shown').length);
   const before = await shown();
-  const later = await runHost([path], { env: hostEnv(host.dataHome) });
+  const later = await runHost([path], { env: hostEnv(host.dataHome), bin: BIN });
   if (later.status !== 0) throw new Error(`handing over ${path} failed: ${later.stderr}`);
   for (let waited = 0; (await shown()) === before; waited += 100) {
     if (waited > 60000) throw new Error(`not shown: ${path}`);
@@ -98,7 +101,7 @@ function turnPages(n, style) {
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-soak-'));
 const docs = [...manuals(), ...generated(dir)].slice(0, DOCUMENTS);
 const turnsPerOpen = Math.ceil(TURNS / OPENS);
-const host = await startHost({ args: [docs[0]] });
+const host = await startHost({ args: [docs[0]], bin: BIN });
 try {
   while (!(await host.run(() => performance.getEntriesByName('document-shown').length))) await sleep(100);
   await sleep(SETTLE_MS);

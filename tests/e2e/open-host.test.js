@@ -1,6 +1,7 @@
 // Opening documents in the real program: a PDF given at launch, paths handed
-// over by later launches, the two ways of reading bytes around 64 MiB, the
-// 512 MiB limit, and every refusal leaving the current document on screen.
+// over by later launches, the two ways of reading bytes around 64 MiB (whole,
+// or in ranges as the engine asks), the 512 MiB limit, and every refusal
+// leaving the current document on screen.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -10,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { startHost, runHost, hostEnv, eventually, sleep, ARTIFACTS } from '../support/host-driver.js';
-import { buildPdf, writePdfOfSize, writeSparsePdf } from '../support/pdf-fixtures.js';
+import { buildPdf, writePdfOfSize, writeSparsePdf, writeSpreadPdf } from '../support/pdf-fixtures.js';
 import { REFUSALS, writeRefusals } from '../support/refusals.js';
 import { readerValues } from '../../web/core/values.js';
 
@@ -257,6 +258,34 @@ test('a file that is shorter at read time than its size ends in openFailed', asy
     }
     assert.equal(s.toast, 'Cannot open shrinking.pdf: missing or unreadable');
     assert.equal(s.docId, before.docId);
+  } finally {
+    await host.close();
+    rmSync(path, { force: true });
+  }
+});
+
+test('a large document is read in ranges: a far page shows, and once its file is cut short the reader says so and closes it', async () => {
+  const path = join(dir, 'spread.pdf');
+  const size = INLINE_MAX + 32 * MIB;
+  writeSpreadPdf(path, size, { pages: 30 });
+  const host = await startHost({ args: [path] });
+  try {
+    const first = await until(host, (r) => r.shown.length === 1);
+    assert.equal(first.docId, `spread.pdf|${size}`);
+    await host.pressKey('\uE010'); // End
+    await until(host, (r) => r.page === 30 && r.canvas.length > 0);
+    // Pages 1 and 30 and the neighbours drawn after them were read; the
+    // middle of the file was not, or cutting it off would change nothing.
+    truncateSync(path, Math.floor(size / 2));
+    await host.run(async () => { (await import('./view/page-view.js')).showPage(20).catch(() => {}); });
+    const s = await until(host, (r) => r.toast !== '' && !r.toast.startsWith('spread.pdf ·'));
+    assert.equal(s.toast, 'Cannot open spread.pdf: missing or unreadable');
+    assert.equal(s.docId, null);
+    assert.equal(await host.run(() => document.getElementById('startScreen').classList.contains('closed')), false);
+    // Nothing is left waiting: the next document opens as usual.
+    await handOver(host, join(dir, 'book.pdf'));
+    const next = await until(host, (r) => r.shown.length === 2);
+    assert.equal(next.title, 'book.pdf');
   } finally {
     await host.close();
     rmSync(path, { force: true });

@@ -60,6 +60,10 @@ test('engine failures map to message keys', () => {
   assert.equal(engineFailureKey(undefined), 'corruptPdf');
   const declined = Object.assign(new Error('password declined'), { name: 'PasswordDeclined' });
   assert.equal(engineFailureKey(declined), null);
+  // A file read in ranges that failed mid-read answers as the host's text does.
+  for (const [hostText, key] of [['file not found', 'openFailed'], ['read_pdf_chunk: empty read at 5', 'openFailed'], ['not a pdf file', 'corruptPdf']]) {
+    assert.equal(engineFailureKey({ name: 'DocumentReadFailed', hostText }), key, hostText);
+  }
   for (const [text, key] of [['not a pdf file', 'corruptPdf'], ['file not found', 'openFailed'], ['file not handed over', 'openFailed'],
     ['Permission denied (os error 13)', 'openFailed'], [new Error('bad file size: -1'), 'openFailed']]) {
     assert.equal(hostFailureKey(text), key, String(text));

@@ -127,6 +127,11 @@ test('the text lies on the glyphs at every zoom, spread, zone and rotation, for 
 
 const countText = (page) => page.evaluate(() => document.getElementById('findCount').textContent);
 
+// Waits until the reader's document is the only engine document alive.
+async function onlyReaderDocument(page) {
+  await page.waitForFunction(async () => (await import('./core/engine.js')).liveDocumentCount() === 1, null, { timeout: 15000 });
+}
+
 async function search(page, query) {
   await page.keyboard.press('Control+f');
   await page.fill('#findInput', query);
@@ -157,6 +162,17 @@ test('search: no text, turning meanwhile, and a new document in the middle of it
       await r.page.waitForFunction((n) => window.__turns >= n, i, { timeout: 15000 });
     }
     await r.page.waitForFunction(() => / of 60$/.test(document.getElementById('findCount').textContent), null, { timeout: 30000 });
+    // Every page read: the search's own engine documents are ended, only the
+    // reader's is left.
+    await onlyReaderDocument(r.page);
+
+    // Closed mid-search: the reading stops and its documents end.
+    await openBytes(r.page, 'long-c.pdf', buildPdf({ pages: 800, title: 'Third' }));
+    await waitShown(r.page, 3);
+    await search(r.page, 'liquor');
+    await r.page.waitForFunction(async () => (await import('./core/engine.js')).liveDocumentCount() > 1, null, { timeout: 15000 });
+    await r.page.keyboard.press('Escape');
+    await onlyReaderDocument(r.page);
 
     // Mid-search, another document: the old search ends and the new one
     // counts its own pages.
@@ -164,8 +180,9 @@ test('search: no text, turning meanwhile, and a new document in the middle of it
     await r.page.locator('#stage').focus();
     await search(r.page, 'liquor');
     await openBytes(r.page, 'short.pdf', buildPdf({ pages: 3 }));
-    await waitShown(r.page, 4);
+    await waitShown(r.page, 5);
     assert.equal(await countText(r.page), '');
+    await onlyReaderDocument(r.page);
     await search(r.page, 'liquor');
     await r.page.waitForFunction(() => / of 3$/.test(document.getElementById('findCount').textContent), null, { timeout: 15000 });
     assert.deepEqual(r.errors, []);
@@ -192,6 +209,43 @@ test('a link turns to its page; the mouse\'s back and forward buttons step throu
     await r.page.waitForFunction(async () => (await import('./core/state.js')).state.currentPage === 3, null, { timeout: 15000 });
     assert.equal(await page(), 3);
     assert.equal(await r.page.evaluate(() => !!document.querySelector('.part-zoom-wrap')), false, 'the link click did not zoom');
+  } finally {
+    await r.close();
+  }
+});
+
+test('a page\'s text reaches its layer in batches of a task each, whole, in order, with its styles', async () => {
+  const r = await reader();
+  try {
+    const got = await r.page.evaluate(async () => {
+      const { textInBatches } = await import('./view/page-text.js');
+      const items = (from, n) => Array.from({ length: n }, (_, i) => ({ str: String(from + i) }));
+      const source = new ReadableStream({
+        start(c) {
+          c.enqueue({ items: items(0, 450), styles: { f1: { fontFamily: 'serif' } }, lang: 'en' });
+          c.enqueue({ items: items(450, 10), styles: { f2: { fontFamily: 'monospace' } }, lang: 'en' });
+          c.close();
+        },
+      });
+      // A task queued before reading: it runs before the second batch comes.
+      let otherTaskRan = false;
+      const other = new MessageChannel();
+      other.port1.onmessage = () => { otherTaskRan = true; };
+      other.port2.postMessage(null);
+      const reader = textInBatches(source, 200).getReader();
+      const batches = [];
+      for (;;) {
+        const { value, done } = await reader.read();
+        if (done) break;
+        batches.push({ n: value.items.length, first: value.items[0].str, styles: Object.keys(value.styles), lang: value.lang, otherTaskRan });
+      }
+      return batches;
+    });
+    assert.deepEqual(got.map((b) => [b.n, b.first, b.styles.join(), b.lang]), [
+      [200, '0', 'f1', 'en'], [200, '200', 'f1', 'en'], [50, '400', 'f1', 'en'], [10, '450', 'f2', 'en'],
+    ]);
+    assert.equal(got[0].otherTaskRan, false, 'the first batch comes at once');
+    assert.ok(got.slice(1).every((b) => b.otherTaskRan), 'later batches each wait for a new task');
   } finally {
     await r.close();
   }

@@ -188,26 +188,85 @@ export function assemblePdf(objects, catalog) {
   return Buffer.concat(parts);
 }
 
-// Writes a valid PDF of exactly `bytes` bytes as a sparse file: the objects
-// at the start, the cross-reference table at the end, and a hole of zero
-// bytes (white space to a PDF reader) between them.
-export function writePdfOfSize(path, bytes, opts = {}) {
-  const pdf = buildPdf({ pages: 2, ...opts });
-  const xrefAt = pdf.lastIndexOf('\nxref\n') + 1;
-  const head = pdf.subarray(0, xrefAt);
-  const tailAt = (start) => Buffer.from(pdf.subarray(xrefAt).toString('latin1')
-    .replace(/startxref\n\d+/, `startxref\n${start}`), 'latin1');
-  // The tail's length depends on the digits of its own offset: settle it.
-  let tail = tailAt(bytes - (pdf.length - xrefAt));
-  tail = tailAt(bytes - tail.length);
+// An unreferenced object of exactly `bytes` bytes whose stream of zeros
+// fills a hole in a sparse file: its opening and closing text. A reader
+// skips the stream by its length, where a hole of bare white space would
+// be scanned to its end for the next word. Nothing refers to it, so
+// nothing needs an entry for it.
+function padding(num, bytes) {
+  const foot = Buffer.from('\nendstream\nendobj\n', 'latin1');
+  const headOf = (len) => Buffer.from(`${num} 0 obj\n<< /Length ${len} >>\nstream\n`, 'latin1');
+  let head = headOf(bytes);
+  head = headOf(bytes - head.length - foot.length);
+  return { head, foot, at: (offset) => [[head, offset], [foot, offset + bytes - foot.length]] };
+}
+
+// Writes `pieces` ([Buffer, offset] pairs) into a sparse file of `bytes` bytes.
+function writeSparse(path, bytes, pieces) {
   const fd = openSync(path, 'w');
   try {
-    writeSync(fd, head, 0, head.length, 0);
     ftruncateSync(fd, bytes);
-    writeSync(fd, tail, 0, tail.length, bytes - tail.length);
+    for (const [buf, at] of pieces) writeSync(fd, buf, 0, buf.length, at);
   } finally {
     closeSync(fd);
   }
+}
+
+// The objects of a built PDF: its header, each object's bytes with its
+// number, the end of the last object and the text from the trailer on.
+function pdfParts(pdf) {
+  const text = pdf.toString('latin1');
+  const xrefAt = text.lastIndexOf('\nxref\n') + 1;
+  const offsets = [...text.slice(xrefAt).matchAll(/^(\d{10}) 00000 n $/gm)].map((m) => Number(m[1]));
+  const ends = [...offsets.slice(1), xrefAt];
+  return {
+    header: pdf.subarray(0, offsets[0]),
+    objects: offsets.map((at, i) => pdf.subarray(at, ends[i])),
+    trailer: text.slice(text.indexOf('trailer', xrefAt)),
+  };
+}
+
+// The cross-reference table for objects at `placed`, with the trailer, for
+// a file of `bytes` bytes that ends with it.
+function tailFor(placed, trailer, bytes) {
+  const at = (start) => Buffer.from([`xref\n0 ${placed.length + 1}\n0000000000 65535 f \n`,
+    ...placed.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`),
+    trailer.replace(/startxref\n\d+/, `startxref\n${start}`)].join(''), 'latin1');
+  // The tail's length depends on the digits of its own offset: settle it.
+  let tail = at(bytes - at(0).length);
+  tail = at(bytes - tail.length);
+  return tail;
+}
+
+// Writes a valid PDF of exactly `bytes` bytes as a sparse file: the objects
+// at the start, the cross-reference table at the end, and a hole of zero
+// bytes between them, inside a stream nothing refers to.
+export function writePdfOfSize(path, bytes, opts = {}) {
+  const { header, objects, trailer } = pdfParts(buildPdf({ pages: 2, ...opts }));
+  const placed = [];
+  let offset = header.length;
+  for (const obj of objects) { placed.push(offset); offset += obj.length; }
+  const tail = tailFor(placed, trailer, bytes);
+  const pad = padding(objects.length + 1, bytes - tail.length - offset);
+  writeSparse(path, bytes, [[header, 0], ...objects.map((obj, i) => [obj, placed[i]]), ...pad.at(offset),
+    [tail, bytes - tail.length]]);
+}
+
+// Writes a valid PDF of exactly `bytes` bytes (sparse) whose objects lie
+// evenly spread over the whole file, each followed by a stream of zeros
+// nothing refers to: a later page's drawing lies far from the first's, and
+// from the cross-reference table at the end.
+export function writeSpreadPdf(path, bytes, opts = {}) {
+  const { header, objects, trailer } = pdfParts(buildPdf(opts));
+  const stride = Math.floor((bytes - header.length - 64 * (objects.length + 8)) / objects.length);
+  const placed = objects.map((_, i) => header.length + i * stride);
+  const tail = tailFor(placed, trailer, bytes);
+  const pieces = [[header, 0]];
+  objects.forEach((obj, i) => {
+    const gapEnd = i + 1 < objects.length ? placed[i + 1] : bytes - tail.length;
+    pieces.push([obj, placed[i]], ...padding(objects.length + 1 + i, gapEnd - placed[i] - obj.length).at(placed[i] + obj.length));
+  });
+  writeSparse(path, bytes, [...pieces, [tail, bytes - tail.length]]);
 }
 
 // Writes `pdf` encrypted with a user password into outPath (qpdf).

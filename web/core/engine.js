@@ -6,8 +6,12 @@
 // start-up out of later opens, a spare one is started ahead once the reader
 // has had a quiet moment after a document's first view (or a failed open):
 // started earlier, its script would be parsed beside the first document's
-// and compete with it for the processor.
+// and compete with it for the processor. A document is loaded from bytes in
+// memory or from a range source (read in ranges through the host as the
+// engine asks).
 import { on } from './events.js';
+import { RANGE_OPTIONS, hostRangeTransport, startFirstReads } from './range-reads.js';
+import { isRangeSource } from './file-bytes.js';
 
 const vendor = (path) => new URL(`../vendor/pdfjs/${path}`, import.meta.url).href;
 
@@ -28,6 +32,8 @@ let engineModule = null;
 let spareWorker = null; // a promise of the next document's worker
 let spareTimer = null;
 const documentWorkers = new WeakMap();
+let liveDocuments = 0;
+const documentSources = new WeakMap(); // a range-read document's range source
 
 // The engine module, loaded once, its worker script set.
 function engine() {
@@ -135,13 +141,43 @@ export class PasswordDeclined extends Error {
   }
 }
 
-// Loads bytes into a new engine document (the caller owns it and ends it
-// with releaseDocument). With `askPassword` (the document's name), a
-// protected document asks for its password, again after a wrong one; the
-// password goes to the engine and is kept nowhere here.
-export async function loadEngineDocument(bytes, { askPassword = null } = {}) {
+// The reader could no longer read a range-read document's file: it shrank,
+// vanished or no longer holds a PDF. `hostText` is the host's error text.
+export class DocumentReadFailed extends Error {
+  constructor(cause) {
+    super(`document read failed: ${cause?.message ?? cause}`);
+    this.name = 'DocumentReadFailed';
+    this.hostText = typeof cause === 'string' ? cause : String(cause?.message ?? cause);
+  }
+}
+
+// Loads a document into a new engine document (the caller owns it and ends
+// it with releaseDocument). `source` is its bytes (a Uint8Array, handed over
+// to the engine) or a range source. With `askPassword` (the document's
+// name), a protected document asks for its password, again after a wrong
+// one; the password goes to the engine and is kept nowhere here. A range
+// source whose reads fail rejects the load with DocumentReadFailed; once
+// loaded, `onReadFailed(doc, err)` is told the first time a read fails, and
+// whatever waited for those bytes rejects.
+export async function loadEngineDocument(source, { askPassword = null, onReadFailed = null } = {}) {
+  const ranges = isRangeSource(source);
+  const first = ranges ? startFirstReads(source) : null;
   const [lib, worker] = await Promise.all([engine(), takeWorker()]);
-  const task = lib.getDocument({ data: bytes, ...PDF_OPTIONS, worker });
+  let loaded = null;
+  let failed = false;
+  let failLoad;
+  const readFailure = new Promise((_, reject) => { failLoad = reject; });
+  readFailure.catch(() => {}); // only the race below listens
+  const params = ranges
+    ? { range: hostRangeTransport(lib, source, first, (err) => {
+      if (failed) return;
+      failed = true;
+      const failure = new DocumentReadFailed(err);
+      if (loaded) onReadFailed?.(loaded, failure);
+      else failLoad(failure);
+    }), length: source.sizeBytes, ...RANGE_OPTIONS }
+    : { data: source };
+  const task = lib.getDocument({ ...params, ...PDF_OPTIONS, worker });
   let decline;
   const declined = new Promise((_, reject) => { decline = reject; });
   if (askPassword !== null && passwordPrompt) {
@@ -154,8 +190,11 @@ export async function loadEngineDocument(bytes, { askPassword = null } = {}) {
     };
   }
   try {
-    const doc = await Promise.race([task.promise, declined]);
+    const doc = await Promise.race([task.promise, declined, readFailure]);
     documentWorkers.set(doc, worker);
+    liveDocuments += 1;
+    if (ranges) documentSources.set(doc, source);
+    loaded = doc;
     return doc;
   } catch (err) {
     task.promise.catch(() => {}); // ended by the destroy below
@@ -163,6 +202,14 @@ export async function loadEngineDocument(bytes, { askPassword = null } = {}) {
     endWorker(worker);
     throw err;
   }
+}
+
+// A second engine document of the same file as `doc`, for work that should
+// not weigh on the reader's own (it keeps what it has drawn until it ends):
+// from the same range source for a range-read document, else from doc's
+// bytes. The caller owns it; options as for loadEngineDocument.
+export async function loadSecondDocument(doc, options = {}) {
+  return loadEngineDocument(documentSources.get(doc) ?? await doc.getData(), options);
 }
 
 // Destroys an engine document and ends its worker, freeing what they hold.
@@ -173,6 +220,15 @@ export async function releaseDocument(doc) {
     console.warn('document release failed', err);
   }
   const worker = documentWorkers.get(doc);
-  if (worker) endWorker(worker);
+  if (worker) {
+    endWorker(worker);
+    liveDocuments -= 1;
+  }
   documentWorkers.delete(doc);
+}
+
+// How many engine documents are loaded and not yet released (for tests and
+// benchmarks: every one holds a worker and what it has read).
+export function liveDocumentCount() {
+  return liveDocuments;
 }

@@ -7,6 +7,7 @@ import { runGuarded } from './guarded.js';
 export const EVENT_NAMES = Object.freeze([
   'document-opened', // {doc, name, path, sizeBytes, saved}: a document's first view is up
   'open-failed',     // {path}: opening a file by path failed
+  'document-closed', // {name}: the current document could no longer be read and was closed
   'view-shown',      // {page}: a view was mounted without animation
   'turn-started',    // {page}: a page turn began towards the view of page
   'turn-finished',   // {page}: a page turn ended and its view is mounted

@@ -1,6 +1,6 @@
 // Reading a file's bytes through the host: through its local-file URL up to
-// 64 MiB, read by the host's extension beyond that or when the fetch fails. Opening a
-// document and loading a recent document's cover both read this way.
+// 64 MiB, read by the host's extension beyond that or when the fetch fails,
+// and ranges of a larger file as the engine asks for them.
 import * as host from './host.js';
 import { readerValues } from './values.js';
 
@@ -55,6 +55,12 @@ export function readPdfThroughHost(path, sizeBytes) {
     new Uint8Array(staging[slot], 0, await host.readPdfPiece(path, offset, len, staging[slot])));
 }
 
+// Reads bytes [begin, end) of a file through the host, in pieces of at most
+// 16 MiB; fails when the file ends before `end` (it shrank or vanished).
+export function readRangeThroughHost(path, begin, end) {
+  return readInPieces(end - begin, (offset, len) => host.readPdfChunk(path, begin + offset, len));
+}
+
 // Reads a whole file of sizeBytes bytes (at most the largest document size).
 export async function loadPdfBytes(path, sizeBytes) {
   if (sizeBytes <= INLINE_OPEN_MAX) {
@@ -67,4 +73,15 @@ export async function loadPdfBytes(path, sizeBytes) {
     }
   }
   return readPdfThroughHost(path, sizeBytes);
+}
+
+// A range source: the file at `path` of `sizeBytes` bytes, as handed over,
+// read in ranges as the engine asks for them (see range-reads.js).
+export const rangeSource = (path, sizeBytes) => Object.freeze({ path, sizeBytes });
+export const isRangeSource = (source) => typeof source?.path === 'string' && Number.isSafeInteger(source?.sizeBytes);
+
+// What a file by path is loaded from: its bytes, read whole, up to the
+// whole-read size; a range source above it.
+export async function documentSource(path, sizeBytes) {
+  return sizeBytes > INLINE_OPEN_MAX ? rangeSource(path, sizeBytes) : loadPdfBytes(path, sizeBytes);
 }

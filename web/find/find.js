@@ -20,6 +20,9 @@ import { pageAt, positionOf, matchPieces, matchOrdinal, countMessage } from './f
 
 // Typing waits this long for the next key before searching.
 const TYPING_DELAY_MS = 120;
+// The viewer components are loaded at the first idle moment this long after
+// a document shows, so that a search typed at once finds them ready.
+const VIEWER_PRELOAD_MS = 1000;
 
 let viewer = null;     // {controller, bus} once the viewer components loaded
 let run = null;        // the current document's reading: see startRun
@@ -239,9 +242,11 @@ export async function openFind() {
   if (findOpen()) ensureRun();
 }
 
-// Closes the field and takes the highlights away.
+// Closes the field and takes the highlights away; a reading not finished
+// yet stops (a later search reads again from its own page).
 export function closeFind() {
   if (!findOpen()) return;
+  if (run && run.read < run.n) cancelRun();
   setClosedId('findBox', true);
   $('topbar')?.classList.remove('finding');
   if (viewer) {
@@ -285,6 +290,18 @@ function onFindKey(e) {
   }
 }
 
+let preloadTimer = null;
+
+function preloadViewer() {
+  clearTimeout(preloadTimer);
+  if (viewer) return;
+  preloadTimer = setTimeout(() => {
+    const load = () => loadViewer().catch((err) => console.warn('find: viewer components did not load', err));
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(load, { timeout: 2000 });
+    else load();
+  }, VIEWER_PRELOAD_MS);
+}
+
 // A new document: the old search ends at once and the field closes.
 function onDocumentOpened() {
   cancelRun();
@@ -293,6 +310,7 @@ function onDocumentOpened() {
   const input = $('findInput');
   if (input) input.value = '';
   updateCount();
+  preloadViewer();
 }
 
 export function installFind() {
@@ -300,6 +318,7 @@ export function installFind() {
   $('findInput')?.addEventListener('input', (e) => onInput(e).catch((err) => console.error('find failed', err)));
   on('page-text-shown', onPageText);
   on('document-opened', onDocumentOpened);
+  on('document-closed', onDocumentOpened);
   on('locale-changed', updateCount);
   defineActions({
     openFind: () => openFind(),

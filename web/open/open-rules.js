@@ -54,10 +54,12 @@ export function restoreView(saved, numPages) {
 // Whether opening shows where the reader was: a stored page beyond the first.
 export const shouldToastResume = (saved) => Number(saved?.page) > 1;
 
-// The message key for an engine that could not open the bytes; null when
+// The message key for an engine that could not open a document; null when
 // the reader declined to give a password (nothing to say).
 export function engineFailureKey(err) {
   if (err?.name === 'PasswordDeclined') return null;
+  // A file read in ranges that could not be read to the end.
+  if (err?.name === 'DocumentReadFailed') return hostFailureKey(err.hostText);
   return err?.name === 'PasswordException' ? 'encryptedPdf' : 'corruptPdf';
 }
 

@@ -1,7 +1,8 @@
 // Every way of opening a document ends here: the open dialog and the browser
 // file picker, drops, paths handed over at launch or by a second launch, and
-// the `file` query parameter. The whole file is read into memory, handed to
-// the engine, and the document becomes current at its remembered page; then
+// the `file` query parameter. A file up to the whole-read size is read into
+// memory and handed to the engine; a larger one is read in ranges as the
+// engine asks. The document becomes current at its remembered page; then
 // "document-opened" lets the other subsystems do their follow-up work.
 import { state } from '../core/state.js';
 import { store } from '../core/store.js';
@@ -15,7 +16,7 @@ import { loadEngineDocument, prepareEngine, releaseDocument } from '../core/engi
 import { invalidateRenders } from '../view/render.js';
 import { showDocument } from '../view/page-view.js';
 import { setPreSpread } from '../view/layout.js';
-import { loadPdfBytes } from '../core/file-bytes.js';
+import { loadPdfBytes, rangeSource, isRangeSource } from '../core/file-bytes.js';
 import {
   MAX_BYTES, LARGE_FILE_TOAST_MS, readMode, sizeInMb, nameFromPath, nameFromUrl, makeDocId,
   largeFileNotice, restoreView, shouldToastResume, engineFailureKey, hostFailureKey, isPdfFile,
@@ -81,10 +82,41 @@ function showReader() {
   for (const id of DOCUMENT_BUTTONS) $(id).disabled = false;
 }
 
-// Opens bytes already in memory; true when the document is on screen, false
-// after a failure message or when a later open took its place. `path` is
-// the file's path when it was opened through the host; `parsed`, the engine
-// document already being made from the bytes, if any.
+// Goes back to no document: the start screen, as before the first open.
+function closeDocument() {
+  const doc = state.pdfDoc;
+  const name = state.docName;
+  switchBack({ doc: null, docId: null, name: null, path: null, preSpread: false });
+  $('startScreen').classList.remove('closed');
+  $('topbar').classList.add('hidden-doc');
+  for (const id of DOCUMENT_BUTTONS) $(id).disabled = true;
+  $('pageHost').replaceChildren();
+  emit('document-closed', { name });
+  releaseDocument(doc);
+}
+
+// A range-read document whose file can no longer be read (it shrank,
+// vanished or was replaced): what waited for its bytes has failed, and the
+// reader says why and closes it, as nothing more of it can be shown.
+function onReadFailed(name) {
+  return (doc, err) => {
+    console.error('document read failed', name, err);
+    if (state.pdfDoc !== doc) return; // its open reports it, or it was closed
+    showToast(t(hostFailureKey(err.hostText), { name }));
+    closeDocument();
+  };
+}
+
+// Loads a document's source (bytes, or a range source) into the engine.
+const loadSource = (source, name) => loadEngineDocument(
+  isRangeSource(source) || source instanceof Uint8Array ? source : new Uint8Array(source),
+  { askPassword: name, onReadFailed: onReadFailed(name) });
+
+// Opens a document from its bytes in memory or its range source; true when
+// the document is on screen, false after a failure message or when a later
+// open took its place. `path` is the file's path when it was opened through
+// the host; `parsed`, the engine document already being made from the
+// source, if any.
 export async function openData(source, name, sizeBytes, { ticket = nextTicket(), path = null, parsed = null } = {}) {
   if (sizeBytes > MAX_BYTES) {
     toastTooLarge(sizeBytes);
@@ -93,8 +125,7 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
   claim(ticket);
   let doc;
   try {
-    doc = await (parsed ?? loadEngineDocument(
-      source instanceof Uint8Array ? source : new Uint8Array(source), { askPassword: name }));
+    doc = await (parsed ?? loadSource(source, name));
     performance.mark('document-parsed', { detail: doc.numPages });
   } catch (err) {
     if (superseded(ticket)) return false;
@@ -102,7 +133,10 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
     // Declining the password leaves the reader as it was before the open.
     if (key === null) return false;
     if (key !== 'encryptedPdf') console.error('pdf load failed', err);
-    showToast(t(key));
+    showToast(t(key, { name }));
+    // A file read in ranges that went missing loses its recent entry, as
+    // one missing when it is read whole does.
+    if (key === 'openFailed' && path) emit('open-failed', { path });
     return false;
   }
   if (superseded(ticket)) {
@@ -155,16 +189,19 @@ export async function openData(source, name, sizeBytes, { ticket = nextTicket(),
 }
 
 // Reads a file by path: its size, how it is read, and (unless it is too
-// large) a promise of its bytes, so a notice can show while they come.
+// large) a promise of its source: its bytes, read whole, or for a large one
+// a range source, so a notice can show while they come.
 async function readPath(path) {
   const sizeBytes = await host.pdfFileSize(path);
   if (!Number.isSafeInteger(sizeBytes) || sizeBytes < 0) throw new Error(`bad file size: ${sizeBytes}`);
   const mode = readMode(sizeBytes);
-  const bytes = mode === 'tooLarge' ? null : loadPdfBytes(path, sizeBytes);
+  if (mode === 'tooLarge') return { sizeBytes, mode, source: null };
+  if (mode === 'chunked') return { sizeBytes, mode, source: Promise.resolve(rangeSource(path, sizeBytes)) };
+  const source = loadPdfBytes(path, sizeBytes);
   // Lets benchmarks see when the bytes were in; a failure is reported by
   // the open that awaits them.
-  bytes?.then(() => performance.mark('document-bytes-read', { detail: sizeBytes }), () => {});
-  return { sizeBytes, mode, bytes };
+  source.then(() => performance.mark('document-bytes-read', { detail: sizeBytes }), () => {});
+  return { sizeBytes, mode, source };
 }
 
 // The launch document, read and parsed while start-up loads the store and
@@ -184,7 +221,7 @@ export async function openPath(path) {
   const name = nameFromPath(path);
   const early = takeEarlyRead(path);
   try {
-    const { sizeBytes, mode, bytes: reading } = await (early?.file ?? readPath(path));
+    const { sizeBytes, mode, source: reading } = await (early?.file ?? readPath(path));
     if (mode === 'tooLarge') {
       toastTooLarge(sizeBytes);
       return;
@@ -192,12 +229,12 @@ export async function openPath(path) {
     if (mode === 'chunked') {
       showToast(largeFileNotice(name, sizeBytes), LARGE_FILE_TOAST_MS);
     }
-    const bytes = await reading;
+    const source = await reading;
     if (superseded(ticket)) {
       early?.parsed.then((doc) => doc && releaseDocument(doc), () => {});
       return;
     }
-    await openData(bytes, name, sizeBytes, { ticket, path, parsed: early?.parsed });
+    await openData(source, name, sizeBytes, { ticket, path, parsed: early?.parsed });
   } catch (err) {
     console.error('open failed', err);
     // A later document is on its way: this failure no longer concerns the
@@ -304,7 +341,7 @@ export function takeLaunchPath() {
     if (typeof path !== 'string' || !path) return null;
     prepareEngine();
     const file = readPath(path);
-    const parsed = file.then(({ bytes }) => bytes).then((bytes) => bytes && loadEngineDocument(bytes, { askPassword: nameFromPath(path) }));
+    const parsed = file.then(({ source }) => source).then((source) => source && loadSource(source, nameFromPath(path)));
     file.catch(() => {});
     parsed.catch(() => {}); // reported by the open that takes it
     earlyRead = { path, file, parsed };

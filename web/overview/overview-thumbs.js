@@ -5,7 +5,7 @@
 // MAX_LIVE_THUMBS canvases; a canvas let go of, and every canvas when the
 // painter stops, gives its pixels back at once.
 import { state } from '../core/state.js';
-import { loadEngineDocument, releaseDocument } from '../core/engine.js';
+import { loadSecondDocument, releaseDocument } from '../core/engine.js';
 import { RenderCache } from '../view/render-cache.js';
 import { drawPage } from '../view/paper-draw.js';
 import { pixelRatio } from '../view/geometry.js';
@@ -66,14 +66,14 @@ async function drawThumb(doc, num, signal) {
 }
 
 // The engine document the pictures are drawn from: one of their own, made
-// from the same bytes and ended with the overview, since the engine keeps
+// from the same file and ended with the overview, since the engine keeps
 // something of every page it has drawn for as long as its document lives
 // (some 250 KiB a page of a typeset manual), which would otherwise stay
 // with the reader's document. A document that does not load again (a
 // protected one) is drawn from the reader's own. Resolves to {doc, release}.
 async function pictureSource(doc) {
   try {
-    const own = await loadEngineDocument(await doc.getData());
+    const own = await loadSecondDocument(doc);
     return { doc: own, release: () => releaseDocument(own) };
   } catch (err) {
     console.warn('overview: pictures drawn from the reader\'s document', err);

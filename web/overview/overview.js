@@ -145,6 +145,7 @@ export function installOverview() {
     }
   }, { passive: false });
   on('document-opened', closeOverview);
+  on('document-closed', closeOverview);
   on('locale-changed', () => shown?.grid.relabel());
   defineActions({ toggleOverview });
 }

@@ -29,6 +29,7 @@ function onLocaleChanged({ silent }) {
 
 export function installPanels() {
   on('document-opened', onDocumentOpened);
+  on('document-closed', closePanels);
   on('view-shown', updateRibbon);
   on('turn-finished', updateRibbon);
   on('locale-changed', onLocaleChanged);

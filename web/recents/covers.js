@@ -5,7 +5,7 @@ import { store } from '../core/store.js';
 import { state } from '../core/state.js';
 import { on } from '../core/events.js';
 import * as host from '../core/host.js';
-import { loadPdfBytes } from '../core/file-bytes.js';
+import { documentSource } from '../core/file-bytes.js';
 import { loadEngineDocument, releaseDocument } from '../core/engine.js';
 import {
   THUMB_JPEG_Q, THUMB_LAZY_MAX_BYTES, thumbScale, withLearnt, recentList, isJpegDataUrl,
@@ -120,8 +120,7 @@ export async function loadRecentThumb(path) {
   try {
     const size = await entrySize(path, entry);
     if (size > THUMB_LAZY_MAX_BYTES) return; // the card keeps its placeholder
-    const bytes = await loadPdfBytes(path, size);
-    const doc = await loadEngineDocument(bytes);
+    const doc = await loadEngineDocument(await documentSource(path, size));
     let thumb;
     try {
       thumb = await captureThumbFromDoc(doc);

@@ -36,6 +36,58 @@ export async function readTextContent(page, options) {
   }
 }
 
+// A dense page has thousands of text pieces; the layer lays them out this
+// many at a time, each batch in a task of its own, so that a key pressed
+// while a layer is built is acted on at once rather than after it.
+export const PIECES_PER_TASK = 200;
+
+// Resolves in a new task, after the input and rendering already waiting.
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+// The engine's text content stream of a page, handed on in batches of at
+// most `size` pieces, one batch a task: the layer lays out each batch as it
+// reads it.
+export function textInBatches(source, size = PIECES_PER_TASK) {
+  let reader = null;
+  let pending = [];
+  let first = true;
+  return new ReadableStream({
+    async pull(controller) {
+      reader ??= source.getReader();
+      while (!pending.length) {
+        const { value, done } = await reader.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        pending = [value];
+      }
+      if (!first) await nextTask();
+      first = false;
+      const chunk = pending.shift();
+      if (chunk.items.length > size) {
+        // The chunk's styles and language travel with its first batch.
+        pending.unshift({ ...chunk, items: chunk.items.slice(size) });
+        controller.enqueue({ ...chunk, items: chunk.items.slice(0, size) });
+      } else {
+        controller.enqueue(chunk);
+      }
+    },
+    cancel(reason) {
+      return reader?.cancel(reason);
+    },
+  }, { highWaterMark: 0 });
+}
+
 // The overlays on screen now, each {page, overlay}.
 export function shownOverlays() {
   return shown.map(({ page, overlay }) => ({ page, overlay }));
@@ -79,7 +131,7 @@ async function buildLayer(lib, doc, place, token) {
   container.className = 'textLayer';
   overlay.append(container);
   const layer = new lib.TextLayer({
-    textContentSource: page.streamTextContent(TEXT_OPTIONS),
+    textContentSource: textInBatches(page.streamTextContent(TEXT_OPTIONS)),
     container,
     viewport,
   });
