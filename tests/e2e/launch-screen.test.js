@@ -146,7 +146,7 @@ const xdotool = (...args) => new Promise((resolve, reject) => {
 
 // A Right pressed as soon as the native first view shows page 1 is answered
 // by it: page 2 is drawn before the page is up. A second Right a moment
-// later (by then the page's own gate, not the host, usually holds keys) is
+// later (by then the page's own gate, not the host, may hold keys) is
 // answered too, and the page, acting on the held keys, ends on page 3.
 test('page turns given while the native first view shows are drawn by it, and the reader ends there', async (t) => {
   const path = join(dir, 'bars.pdf');
@@ -158,7 +158,7 @@ test('page turns given while the native first view shows are drawn by it, and th
     if (presses.length === 0) presses.push(press(f));
     else if (presses.length === 1) {
       presses[0].then((first) => {
-        if (presses.length === 1 && f.dark > first.from * 1.5) presses.push(sleep(700).then(() => press(f)));
+        if (presses.length === 1 && f.dark > first.from * 1.5) presses.push(sleep(250).then(() => press(f)));
       });
     }
   });
