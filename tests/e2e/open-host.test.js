@@ -266,7 +266,7 @@ test('a file that is shorter at read time than its size ends in openFailed', asy
 
 test('a large document is read in ranges: a far page shows, and once its file is cut short the reader says so and closes it', async () => {
   const path = join(dir, 'spread.pdf');
-  const size = INLINE_MAX + 32 * MIB;
+  const size = INLINE_MAX + 30 * MIB;
   writeSpreadPdf(path, size, { pages: 30 });
   const host = await startHost({ args: [path] });
   try {
