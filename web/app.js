@@ -97,9 +97,11 @@ export function start() {
       // either a document or the start screen.
       showTexts();
       settleStartScreen();
-      announceFirstView();
       // Keys and clicks given while the reader started act now, in order.
-      actOnEarlyInput();
+      // The host's own first view, which may have answered turns among
+      // them, stays until they have: the screen never goes back to the
+      // page it first showed.
+      actOnEarlyInput().finally(announceFirstView);
     }
   })();
   return started;
