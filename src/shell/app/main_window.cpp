@@ -149,6 +149,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   connect_page(view, host, dispatch_call);
   install_drop_target(window, view, host);
   install_close_hold(window, host);
+  host.answer_early_input = answer_early_key;
   install_input_hold(window, view, host);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), &host);

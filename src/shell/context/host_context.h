@@ -42,6 +42,10 @@ struct HostContext {
   GtkWindow* window = nullptr;       // owned by GTK; null once destroyed
   WebKitWebView* web_view = nullptr; // owned by the window
   GtkWidget* launch_preview = nullptr;  // the native first view while it shows (weak)
+  // Told of each key press (the page's name for it, "" for one it will not
+  // act on) and click given while the page starts: the native first view
+  // answers page turns. Set where the window is assembled.
+  void (*answer_early_input)(HostContext& host, const std::string& key, KeyModifiers modifiers) = nullptr;
   bool launch_preview_done = false;     // the page showed its own first view
 
   // The data file's reads and writes, off the main thread. Last, so that it

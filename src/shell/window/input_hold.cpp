@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "shell/first_view/launch_preview.h"
 
 namespace driftleaf::shell {
 
@@ -48,7 +47,7 @@ gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     // itself goes on to the page, held here or by the page's own gate. A key
     // the holding let go is one the page never sees.
     const bool reaches_page = !holding || input.held_count() == held + 1;
-    answer_early_key(host, reaches_page ? name : std::string(), modifiers);
+    if (host.answer_early_input) host.answer_early_input(host, reaches_page ? name : std::string(), modifiers);
   }
   return holding;  // while holding, kept from the page, press and release alike
 }
@@ -72,7 +71,8 @@ gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto& input = host.early_input;
   if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
     ++host.inputs_given;
-    answer_early_key(host, "", {});  // a click: the first view answers no more turns
+    // A click: the first view answers no more turns.
+    if (host.answer_early_input) host.answer_early_input(host, "", {});
   }
   if (!input.holding()) return FALSE;
   double x = 0, y = 0;
