@@ -10,7 +10,7 @@
 // another build of the program.
 import { existsSync } from 'node:fs';
 import { basename } from 'node:path';
-import { HOST_BIN, documentsShown, sleep, startHost } from '../tests/support/host-driver.js';
+import { HOST_BIN, sleep, withSettledDocument } from '../tests/support/host-driver.js';
 import { treeMemory } from './process-memory.js';
 
 const DOC = process.argv[2] ?? '/usr/share/doc/octave/octave.pdf';
@@ -43,10 +43,7 @@ function pageHoldings() {
 if (!existsSync(DOC)) {
   console.log(`benchmark could not run: ${DOC} is missing`);
 } else {
-  const host = await startHost({ args: [DOC], bin: BIN, timeoutMs: 120000 });
-  try {
-    await documentsShown(host, 1, 120000);
-    await sleep(6000); // spread detection, outline, cover and the spare worker
+  await withSettledDocument(DOC, BIN, async (host) => {
     console.log(`${basename(DOC)} open in ${basename(BIN)}:`);
     const open = report('after the launch', host.pid, await host.run(pageHoldings));
     const pages = await host.run(() => import('./core/state.js').then(({ state }) => state.pdfDoc.numPages));
@@ -64,7 +61,5 @@ if (!existsSync(DOC)) {
     await sleep(6000);
     const end = report(`after ${OPENS} more opens`, host.pid, await host.run(pageHoldings));
     console.log(`growth over the launch figure: ${(((end - open) / open) * 100).toFixed(1)} %`);
-  } finally {
-    await host.close();
-  }
+  });
 }

@@ -13,7 +13,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { basename } from 'node:path';
 import { loadavg } from 'node:os';
-import { HOST_BIN, documentsShown, sleep, startHost } from '../tests/support/host-driver.js';
+import { HOST_BIN, sleep, withSettledDocument } from '../tests/support/host-driver.js';
 import { processTree } from '../tests/support/process-tree.js';
 
 const DOC = process.argv[2] ?? '/usr/share/doc/octave/octave.pdf';
@@ -68,10 +68,7 @@ function report(pid) {
 if (!existsSync(DOC)) {
   console.log(`benchmark could not run: ${DOC} is missing`);
 } else {
-  const host = await startHost({ args: [DOC], bin: BIN, timeoutMs: 120000 });
-  try {
-    await documentsShown(host, 1, 120000);
-    await sleep(6000); // spread detection, outline, cover and the spare worker
+  await withSettledDocument(DOC, BIN, async (host) => {
     const pages = await host.run(() => import('./core/state.js').then(({ state }) => state.pdfDoc.numPages));
     for (let i = 0; i < TURNS; i += 1) {
       await host.run(async (n) => {
@@ -82,7 +79,5 @@ if (!existsSync(DOC)) {
     await sleep(3000);
     console.log(`${basename(DOC)} open in ${basename(BIN)}, ${TURNS} pages shown, load average ${loadavg()[0].toFixed(1)}:`);
     report(host.pid);
-  } finally {
-    await host.close();
-  }
+  });
 }

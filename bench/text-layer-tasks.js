@@ -12,7 +12,7 @@
 import { existsSync } from 'node:fs';
 import { basename } from 'node:path';
 import { loadavg } from 'node:os';
-import { HOST_BIN, documentsShown, sleep, startHost } from '../tests/support/host-driver.js';
+import { HOST_BIN, sleep, withSettledDocument } from '../tests/support/host-driver.js';
 
 const DOC = process.argv[2] ?? '/usr/share/doc/octave/octave.pdf';
 const FIRST = Number(process.argv[3] ?? 1120);
@@ -22,10 +22,7 @@ const BIN = process.env.DRIFTLEAF_BIN ?? HOST_BIN;
 if (!existsSync(DOC)) {
   console.log(`benchmark could not run: ${DOC} is missing`);
 } else {
-  const host = await startHost({ args: [DOC], bin: BIN, timeoutMs: 120000 });
-  try {
-    await documentsShown(host, 1, 120000);
-    await sleep(5000); // spread detection, outline, cover and the spare worker
+  await withSettledDocument(DOC, BIN, async (host) => {
     const runs = [];
     for (let p = FIRST; p < FIRST + PAGES; p += 1) {
       runs.push(await host.run(async (n) => {
@@ -63,7 +60,5 @@ if (!existsSync(DOC)) {
       console.log(`  page ${r.page}: ${r.pieces} pieces, layer up in ${r.ms.toFixed(0)} ms, longest task ${r.longest.toFixed(0)} ms`);
     }
     console.log(`longest task while a layer was built: median ${sorted[sorted.length >> 1].toFixed(0)} ms, max ${sorted.at(-1).toFixed(0)} ms`);
-  } finally {
-    await host.close();
-  }
+  });
 }

@@ -182,6 +182,21 @@ export async function documentsShown(host, count = 1, ms = 60000) {
   }, count), ms, `the page to show ${count} document(s)`);
 }
 
+// For benchmarks: runs the reader (`bin`) with `doc`, waits for it to show
+// and for the work that follows a first view to settle (spread detection,
+// outline, cover, the spare worker), then resolves with fn(host); the
+// reader is closed either way.
+export async function withSettledDocument(doc, bin, fn) {
+  const host = await startHost({ args: [doc], bin, timeoutMs: 120000 });
+  try {
+    await documentsShown(host, 1, 120000);
+    await sleep(6000);
+    return await fn(host);
+  } finally {
+    await host.close();
+  }
+}
+
 // Starts WebKitWebDriver and a session running the reader (`bin`, the build
 // tree's by default) with `args`. Resolves once the page's modules have run
 // (the bridge is present and the document has loaded). `onLaunch(pid)`, if
