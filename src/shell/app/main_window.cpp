@@ -13,6 +13,7 @@
 #include "shell/first_view/paper.h"
 #include "shell/schemes/asset_scheme.h"
 #include "shell/schemes/local_file_scheme.h"
+#include "shell/webkit/web_context.h"
 #include "shell/webkit/web_extension_dir.h"
 #include "shell/webkit/web_network.h"
 #include "shell/webkit/web_sandbox.h"
@@ -85,7 +86,7 @@ void prepare_web_context(HostContext& host) {
   static bool context_ready = false;
   if (context_ready) return;
   context_ready = true;
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = reader_web_context();
   const SandboxChoice sandbox =
       enable_web_sandbox(context, g_application_get_dbus_connection(G_APPLICATION(host.app)) != nullptr);
   // Most people start the reader from the desktop, where stderr goes
@@ -104,7 +105,7 @@ GtkWindow* create_main_window(HostContext& host, GError** error) {
   if (host.window) return host.window;
 
   prepare_web_context(host);
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = reader_web_context();
 
   g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   install_bridge(content);

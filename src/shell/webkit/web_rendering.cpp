@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/webkit/web_context.h"
+
 namespace driftleaf::shell {
 
 namespace {
@@ -27,7 +29,7 @@ void tune_web_rendering() {
   // Set before any web view or web process exists, which read it; a value
   // the user set is kept.
   if (!has_gpu_render_node()) g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-  webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_set_cache_model(reader_web_context(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 
 }  // namespace driftleaf::shell
