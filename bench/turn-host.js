@@ -72,8 +72,8 @@ try {
   }
   await sleep(2000); // the last view's text and neighbours are in place
   const mem = treeMemory(host.pid);
-  console.log(`memory after the turns: PSS ${(mem.pss / 1024).toFixed(1)} MiB, RSS ${(mem.rss / 1024).toFixed(1)} MiB ` +
-    `(${mem.processes.map((p) => `${p.name} ${(p.pss / 1024).toFixed(0)}`).join(', ')})`);
+  console.log(`memory after the turns: PSS ${(mem.pss / 1024).toFixed(1)} MiB, RSS ${(mem.rss / 1024).toFixed(1)} MiB, ` +
+    `USS ${(mem.uss / 1024).toFixed(1)} MiB (PSS/USS ${mem.processes.map((p) => `${p.name} ${(p.pss / 1024).toFixed(0)}/${(p.uss / 1024).toFixed(0)}`).join(', ')})`);
 } finally {
   await host.close();
   rmSync(dir, { recursive: true, force: true });
