@@ -5,11 +5,12 @@ namespace driftleaf::shell {
 namespace {
 
 // WebKit measures the web process's memory every kPollSeconds. Above
-// kConservative of kLimitMb it drops the caches it can rebuild (fonts of
-// every size the text layer measured, text widths, dead resources) and gives
-// the heap pages freed meanwhile back to the system; without that a page's
-// text layer leaves some 30 MiB of freed memory held by the threads that
-// handled it. Above kStrict it also collects JavaScript garbage at once.
+// kConservative of kLimitMb it drops the caches it can rebuild (fonts, text
+// widths, dead resources) and gives the heap pages freed meanwhile back to
+// the system. Without that, the pages' text layers left some 30 MiB of freed
+// memory in the heaps of the process's other threads (after two dozen turns
+// of octave.pdf), a fifth of the process. Above kStrict it also collects
+// JavaScript garbage at once.
 // The limit is no cap: a process past it is kept (kill threshold 0).
 constexpr guint kLimitMb = 1000;
 constexpr double kConservative = 0.12;
