@@ -3,8 +3,8 @@
 //     when the neighbour is already in the render cache;
 //   - frames per second and the longest frame during slide and curl turns
 //     at a 1100 x 800 window.
-// After the turns, the proportional set size of the program and its
-// processes. Prints figures; never fails on a time.
+// After the turns, the proportional and unique set size of the program and
+// its processes. Prints figures; never fails on a time.
 //
 //   scripts/with-display.sh node bench/turn-host.js [turns per style] [PDF] [--no-compositing] [--no-saves] [--no-text]
 //
