@@ -47,6 +47,10 @@ const percent = (fraction) => `${Number((fraction * 100).toFixed(4))}%`;
 const cppRgb = (rgb) => `{${rgb.map((c) => `${num(c)} / 255.0`).join(', ')}}`;
 const cssName = (name) => name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
 
+// The turns a page-turn key makes (data/reader-values.json, turnKeys), as the
+// host's enum names them.
+const TURNS = { forward: 'kForward', back: 'kBack', first: 'kFirst', last: 'kLast' };
+
 function checkShape(v) {
   const papers = Object.keys(v.papers ?? {});
   if (!papers.includes(v.defaultPaper)) throw new Error(`default paper ${v.defaultPaper} is not in the papers table`);
@@ -61,6 +65,11 @@ function checkShape(v) {
   }
   if (!(v.zoom.min > 0 && v.zoom.min < v.zoom.max)) throw new Error('zoom limits out of order');
   if (v.sizes.readPieceBytes > v.sizes.hostReadMaxBytes) throw new Error('the page reads pieces larger than the host serves');
+  if (!Object.keys(v.turnKeys ?? {}).length) throw new Error('no page-turn keys (turnKeys)');
+  for (const [key, turn] of Object.entries(v.turnKeys)) {
+    if (!/^[A-Za-z][A-Za-z0-9]*$/.test(key)) throw new Error(`turn key ${key} is not a plain key name`);
+    if (!TURNS[turn]) throw new Error(`turn key ${key}: ${turn} is not one of ${Object.keys(TURNS).join(', ')}`);
+  }
 }
 
 export function cppHeader(v) {
@@ -69,6 +78,7 @@ export function cppHeader(v) {
     `    {"${name}", ${cppRgb(hexRgb(p.bg))}, ${cppRgb(hexRgb(p.bgDeep))}, ${num(p.stop)},\n`
     + `     ${cppRgb(hexRgb(p.page))}, ${cppRgb(hexRgb(p.pageInk))}, ${cppRgb(p.shadow ?? v.pageShadow.rgb)}},`);
   const parts = v.pageShadow.parts.map((s) => `    {${num(s.offsetY)}, ${num(s.blur)}, ${num(s.alpha)}},`);
+  const turnKeys = Object.entries(v.turnKeys).map(([key, turn]) => `    {"${key}", Turn::${TURNS[turn]}},`);
   return `// ${SOURCE_NOTE.replace(/\n/g, '\n// ')}
 #pragma once
 
@@ -118,6 +128,17 @@ inline constexpr std::uint64_t kMaxDocumentBytes = ${num(v.sizes.maxDocumentByte
 inline constexpr std::uint64_t kInlineReadMaxBytes = ${num(v.sizes.inlineReadMaxBytes)};
 inline constexpr std::uint64_t kReadPieceBytes = ${num(v.sizes.readPieceBytes)};
 inline constexpr std::uint64_t kHostReadMaxBytes = ${num(v.sizes.hostReadMaxBytes)};
+
+// The keys that turn pages of a single fitted page, by the page's name for
+// the key (without Ctrl, Alt or Meta), and where each leads.
+enum class Turn { kForward, kBack, kFirst, kLast };
+struct TurnKey {
+  std::string_view key;
+  Turn turn;
+};
+inline constexpr TurnKey kTurnKeys[] = {
+${turnKeys.join('\n')}
+};
 
 }  // namespace driftleaf::values
 `;

@@ -1,7 +1,8 @@
 // The keys the host's first view answers itself while the page starts: those
 // the reader page certainly takes as a move between pages of a single fitted
-// page (its navigation keys, web/input/keymap.js: arrows, Page Up and Down,
-// Home and End, without Ctrl, Alt or Meta). The page still acts on every held
+// page (its navigation keys without Ctrl, Alt or Meta: arrows, Page Up and
+// Down, Home and End, from their one table, turnKeys in
+// data/reader-values.json). The page still acts on every held
 // key once it is up, and so ends on the page the first view showed. The
 // page's navigation keys keep their meaning in right-to-left languages.
 #pragma once

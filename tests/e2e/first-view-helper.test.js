@@ -73,6 +73,8 @@ test('the helper draws only pages whose first picture matches what the reader pa
     { name: 'Chinese in a font that is not embedded', pdf: buildPdf({ pages: 1, look: 'text' }), want: 'fonts differ' },
     { name: 'a JPEG 2000 image', pdf: onePagePdf({ content: 'q 200 0 0 150 50 100 cm /Im1 Do Q', image: { ...jpx, dict: '/Filter /JPXDecode' } }), want: 'images differ' },
     { name: 'a JPEG 2000 image in an escaped name', pdf: onePagePdf({ content: 'q 200 0 0 150 50 100 cm /Im1 Do Q', image: { ...jpx, dict: '/Filter /JPX#44ecode' } }), want: 'images differ' },
+    // The letters alone, as compressed data holds them now and then, are no name.
+    { name: 'an image whose bytes hold the letters JPX', pdf: onePagePdf({ content: 'q 200 0 0 150 50 100 cm /Im1 Do Q', image: { width: 9, height: 1, dict: '/ColorSpace /DeviceGray /BitsPerComponent 8', data: Buffer.from('JPXDecode') } }), want: 'drawable' },
     { name: 'a damaged file', pdf: damagedPdf(), want: 'unreadable' },
     { name: 'no PDF at all', pdf: Buffer.from('plain text\n'), want: 'unreadable' },
   ];

@@ -109,5 +109,15 @@ export const readerValues = freeze({
     "readPieceBytes": 16777216,
     "hostReadMaxBytes": 33554432
   },
+  "turnKeys": {
+    "ArrowRight": "forward",
+    "ArrowDown": "forward",
+    "PageDown": "forward",
+    "ArrowLeft": "back",
+    "ArrowUp": "back",
+    "PageUp": "back",
+    "Home": "first",
+    "End": "last"
+  },
   "version": "2.8.6"
 });

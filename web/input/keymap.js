@@ -2,22 +2,17 @@
 // action; web/input.js maps the names to the functions that carry them out,
 // so later features extend these tables rather than a switch statement.
 // Nothing here touches the DOM.
+import { readerValues } from '../core/values.js';
 
 // Fields that take typed input and are shielded from the shortcuts.
 export const TEXT_FIELD_IDS = new Set(['jumpInput', 'findInput', 'langRequestInput', 'langRequestNote', 'passwordInput']);
 const LANG_FIELD_IDS = new Set(['langRequestInput', 'langRequestNote']);
 
-// Navigation keys, matched on the key value or the physical code.
-const NAV_KEYS = new Map([
-  ['Home', 'home'],
-  ['End', 'end'],
-  ['ArrowRight', 1],
-  ['ArrowDown', 1],
-  ['PageDown', 1],
-  ['ArrowLeft', -1],
-  ['ArrowUp', -1],
-  ['PageUp', -1],
-]);
+// Navigation keys, matched on the key value or the physical code. Their
+// table is shared with the host, whose first view answers them while the
+// page starts (data/reader-values.json, turnKeys).
+const NAV_OF_TURN = { forward: 1, back: -1, first: 'home', last: 'end' };
+const NAV_KEYS = new Map(Object.entries(readerValues.turnKeys).map(([key, turn]) => [key, NAV_OF_TURN[turn]]));
 
 // "home", "end", 1 (forward), -1 (back) or 0 (not a navigation key).
 export function readerNavFromKey(e) {

@@ -1,9 +1,13 @@
 #include "shell/first_view_helper/page_checks.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "lib/jpx_filter_name.h"
 
 namespace driftleaf::first_view_helper {
 
@@ -26,26 +30,45 @@ bool page_has_images(PopplerPage* page) {
 }
 
 // Image dictionaries are never inside compressed object streams, so a JPEG
-// 2000 image's filter name is in the file's bytes as text: "JPX" anywhere
-// (escaped names included, "/JPX#44ecode") counts. A file that cannot be
-// mapped counts too.
+// 2000 image's filter name is in the file's bytes as a name token (escaped
+// ones included, "/JPX#44ecode"). A file that cannot be read counts too.
+// Read in pieces (cheaper than mapping a large file), each starting a little
+// before the last one ended, so that a name across two is read whole in one.
 bool file_may_hold_jpx(int fd) {
+  constexpr size_t kPiece = size_t{1} << 20;
+  constexpr off_t kOverlap = 32;  // longer than the longest spelling of the name
   struct stat st {};
   if (fstat(fd, &st) != 0 || st.st_size <= 0) return true;
-  void* bytes = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  if (bytes == MAP_FAILED) return true;
-  madvise(bytes, static_cast<size_t>(st.st_size), MADV_SEQUENTIAL);
-  const bool found = memmem(bytes, static_cast<size_t>(st.st_size), "JPX", 3) != nullptr;
-  munmap(bytes, static_cast<size_t>(st.st_size));
-  return found;
+  std::vector<char> piece(kPiece);
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, piece.data(), kPiece, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 || at < st.st_size;  // an error, or a file cut short while read
+    if (holds_jpx_filter_name(std::string_view(piece.data(), static_cast<size_t>(n)))) return true;
+    if (at + n >= st.st_size) return false;
+    at = n > kOverlap ? at + n - kOverlap : at + n;
+  }
 }
 
 }  // namespace
 
-PageChecks::PageChecks(PopplerDocument* doc, int fd)
-    : fonts_(poppler_font_info_new(doc)), may_hold_jpx_(file_may_hold_jpx(fd)) {}
+PageChecks::PageChecks(PopplerDocument* doc, int fd) : fonts_(poppler_font_info_new(doc)), fd_(dup(fd)) {}
 
-PageChecks::~PageChecks() { g_object_unref(fonts_); }
+PageChecks::~PageChecks() {
+  g_object_unref(fonts_);
+  if (fd_ >= 0) close(fd_);
+}
+
+// Read once, when a page first has images: a large file's bytes are not read
+// for pages that need no answer.
+bool PageChecks::may_hold_jpx() {
+  if (!may_hold_jpx_) {
+    may_hold_jpx_ = fd_ < 0 || file_may_hold_jpx(fd_);
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  return *may_hold_jpx_;
+}
 
 // poppler's scanner reports each font once, from the first page that uses
 // it, so the pages are scanned in order, one at a time, as far as needed: a
@@ -60,7 +83,7 @@ FirstViewStatus PageChecks::check(PopplerPage* page, int index) {
     ++scanned_;
   }
   if (first_unembedded_ >= 0 && first_unembedded_ <= index) return FirstViewStatus::kFontsDiffer;
-  if (may_hold_jpx_ && page_has_images(page)) return FirstViewStatus::kImagesDiffer;
+  if (page_has_images(page) && may_hold_jpx()) return FirstViewStatus::kImagesDiffer;
   return FirstViewStatus::kDrawable;
 }
 

@@ -6,13 +6,16 @@
 
 #include <poppler.h>
 
+#include <optional>
+
 #include "lib/first_view_wire.h"
 
 namespace driftleaf::first_view_helper {
 
 class PageChecks {
  public:
-  // `fd` reads the document's bytes (only read, never moved; only here).
+  // `fd` reads the document's bytes (only read, never moved): a copy of it is
+  // kept until they have been read.
   PageChecks(PopplerDocument* doc, int fd);
   ~PageChecks();
   PageChecks(const PageChecks&) = delete;
@@ -25,7 +28,10 @@ class PageChecks {
   PopplerFontInfo* fonts_;
   int scanned_ = 0;            // pages whose fonts have been looked at
   int first_unembedded_ = -1;  // the first of them with a font not embedded
-  bool may_hold_jpx_;
+  int fd_;                            // owned, -1 once read
+  std::optional<bool> may_hold_jpx_;  // once read
+
+  bool may_hold_jpx();
 };
 
 }  // namespace driftleaf::first_view_helper
