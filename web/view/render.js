@@ -123,6 +123,9 @@ export async function renderView(p) {
 }
 
 // Renders the views around the current one 60 ms from now, next view first.
+// A page turn that begins meanwhile stops them: drawing a page takes the
+// main thread for longer than a frame, and the turn's end asks again for the
+// neighbours of the view it leads to.
 export function prerenderNeighbors() {
   const doc = state.pdfDoc;
   if (!doc) return;
@@ -130,7 +133,7 @@ export function prerenderNeighbors() {
   setTimeout(async () => {
     for (const p of targets) {
       // Another document has its own neighbours, scheduled by its own show.
-      if (state.pdfDoc !== doc) return;
+      if (state.pdfDoc !== doc || state.animating) return;
       try {
         await renderPage(p);
         if (spreadActive()) await renderView(p);
