@@ -58,11 +58,28 @@ function sizeOf(canvas) {
 let rendersRunning = 0;
 export const readerRendersRunning = () => rendersRunning;
 
+// Renders running now, by page, scale and generation: a page asked for again
+// while it is drawn (a turn to the neighbour being pre-rendered) waits for
+// that drawing rather than drawing it a second time beside it.
+const drawing = new Map();
+
 // The canvas of page num at the view scale, or null when superseded.
-export async function renderPage(num) {
+export function renderPage(num) {
   const scale = viewScale();
   const hit = renderCache.lookup(pageKey(num), scale);
-  if (hit) return hit;
+  if (hit) return Promise.resolve(hit);
+  const key = `${pageKey(num)} ${scale} ${state.renderSeq}`;
+  let job = drawing.get(key);
+  if (!job) {
+    job = drawPageAt(num, scale).finally(() => drawing.delete(key));
+    drawing.set(key, job);
+  }
+  return job;
+}
+
+// Draws page num at scale into a new canvas and stores it in the cache;
+// null when superseded.
+async function drawPageAt(num, scale) {
   const g = state.renderSeq;
   let canvas;
   rendersRunning += 1;
