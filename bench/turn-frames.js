@@ -7,8 +7,10 @@
 // program processes are sampled with perf during the turns and their
 // busiest functions printed. Prints figures; never fails on a time.
 //
-//   scripts/with-display.sh node bench/turn-frames.js [turns per style] [PDF] [--no-text] [--perf]
+//   scripts/with-display.sh node bench/turn-frames.js [turns per style] [PDF] [--no-text] [--held] [--perf]
 //
+// --held asks for each turn as soon as the one before has ended, as a held
+// key does, rather than 600 ms later from a settled view.
 // PDF defaults to octave.pdf; DRIFTLEAF_BIN measures another build.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -23,6 +25,7 @@ import {
 const TURNS = Number(process.argv.find((a) => /^\d+$/.test(a))) || 8;
 const NO_TEXT = process.argv.includes('--no-text');
 const PERF = process.argv.includes('--perf');
+const HELD = process.argv.includes('--held');
 const PDF = process.argv.slice(2).find((a) => a.endsWith('.pdf')) ?? '/usr/share/doc/octave/octave.pdf';
 // A frame longer than this is counted as long.
 const LONG_MS = 20;
@@ -35,7 +38,7 @@ function installCounters() {
       window.__turnCounts = c;
       let turn = null;
       const begin = () => {
-        turn = { frames: [], canvases: 0, added: 0, removed: 0, texts: 0, saves: 0, nodes: 0, script: null };
+        turn = { frames: [], canvases: 0, added: 0, removed: 0, texts: 0, saves: 0, renders: 0, nodes: 0, script: null };
         c.turns.push(turn);
       };
       // The script run by the key that starts a turn: from the key's listener
@@ -61,6 +64,13 @@ function installCounters() {
         return flush();
       };
       on('page-text-shown', () => { if (turn && state.animating) turn.texts += 1; });
+      // Pages drawn after the turn began (its own page is drawn before).
+      let turning = false;
+      on('turn-started', () => { turning = true; });
+      on('turn-finished', () => { turning = false; });
+      new PerformanceObserver((list) => {
+        if (turn && turning) turn.renders += list.getEntriesByName('page-rendered').length;
+      }).observe({ entryTypes: ['mark'] });
       new MutationObserver((records) => {
         if (!turn || !state.animating) return;
         for (const r of records) {
@@ -146,7 +156,7 @@ function summarise(style, turns) {
   console.log(`${style}: script run by each turn's key (ms): ${turns.map((t) => (t.script ?? NaN).toFixed(1)).join(' ')}`);
   console.log(`${style}: per turn while it ran: ${(sum('canvases') / n).toFixed(1)} canvases created, ` +
     `${(sum('added') / n).toFixed(0)} nodes added, ${(sum('removed') / n).toFixed(0)} removed, ` +
-    `${sum('texts')} text layers shown, ${sum('saves')} saves; at most ${Math.max(0, ...turns.map((t) => t.nodes))} elements in the document`);
+    `${sum('texts')} text layers shown, ${sum('renders')} pages drawn, ${sum('saves')} saves; at most ${Math.max(0, ...turns.map((t) => t.nodes))} elements in the document`);
 }
 
 function perfTop(data) {
@@ -169,7 +179,7 @@ try {
   await host.run(installCounters);
   if (NO_TEXT) await host.run(async () => { (await import('./view/page-text.js')).setPageTextShown(false); });
   await sleep(1500);
-  console.log(`window ${size[0]} x ${size[1]} at pixel ratio ${size[2]}, ${TURNS} turns per style, ` +
+  console.log(`window ${size[0]} x ${size[1]} at pixel ratio ${size[2]}, ${TURNS} turns per style${HELD ? ' back to back' : ''}, ` +
     `text layer ${NO_TEXT ? 'off' : 'on'}, ${PDF}, load average ${loadavg()[0].toFixed(1)}`);
   for (const style of ['slide', 'curl']) {
     await host.run(setStyle, style);
@@ -182,7 +192,9 @@ try {
     }
     const spent = new Map();
     for (let i = 0; i < TURNS; i += 1) {
-      await sleep(600); // neighbours drawn, text shown: a reader's turn from a settled view
+      // A reader's turn from a settled view (neighbours drawn, text shown),
+      // or, with --held, the next turn at once, as a held key asks for it.
+      await sleep(HELD ? 0 : 600);
       const before = cpuTimes(host.pid);
       await pressKey(host, ARROW_RIGHT);
       await host.run(turnFinished);
