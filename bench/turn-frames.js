@@ -38,7 +38,7 @@ function installCounters() {
       window.__turnCounts = c;
       let turn = null;
       const begin = () => {
-        turn = { frames: [], canvases: 0, added: 0, removed: 0, texts: 0, saves: 0, renders: 0, nodes: 0, script: null };
+        turn = { frames: [], canvases: 0, added: 0, removed: 0, texts: 0, saves: 0, renders: 0, nodes: 0, script: null, startedAt: Infinity, endedAt: null };
         c.turns.push(turn);
       };
       // The script run by the key that starts a turn: from the key's listener
@@ -64,12 +64,15 @@ function installCounters() {
         return flush();
       };
       on('page-text-shown', () => { if (turn && state.animating) turn.texts += 1; });
-      // Pages drawn after the turn began (its own page is drawn before).
-      let turning = false;
-      on('turn-started', () => { turning = true; });
-      on('turn-finished', () => { turning = false; });
+      // Pages drawn after the turn began (its own page is drawn before), by
+      // the marks' times: the observer hears of them later.
+      on('turn-started', () => { turn.startedAt = performance.now(); });
+      on('turn-finished', () => { if (turn) turn.endedAt = performance.now(); });
       new PerformanceObserver((list) => {
-        if (turn && turning) turn.renders += list.getEntriesByName('page-rendered').length;
+        for (const m of list.getEntriesByName('page-rendered')) {
+          const during = c.turns.find((t) => m.startTime >= t.startedAt && m.startTime <= (t.endedAt ?? Infinity));
+          if (during) during.renders += 1;
+        }
       }).observe({ entryTypes: ['mark'] });
       new MutationObserver((records) => {
         if (!turn || !state.animating) return;
