@@ -23,7 +23,7 @@ import { HOST_BIN, sleep, startHost } from '../tests/support/host-driver.js';
 import { treeMemory } from './process-memory.js';
 import { makePdf } from '../tests/support/pdf-pages.js';
 import {
-  installProbes, resetProbes, turnFinished, documentShown, report,
+  installProbes, resetProbes, turnFinished, documentShown, report, webdriver, pressKey, ARROW_RIGHT,
 } from './turn-probes.js';
 
 const TURNS = Number(process.argv.find((a) => /^\d+$/.test(a))) || 12;
@@ -31,19 +31,6 @@ const NO_COMPOSITING = process.argv.includes('--no-compositing');
 const NO_SAVES = process.argv.includes('--no-saves');
 const NO_TEXT = process.argv.includes('--no-text');
 const GIVEN_PDF = process.argv.slice(2).find((a) => a.endsWith('.pdf'));
-const ARROW_RIGHT = '\uE014';
-
-async function webdriver(host, method, path, body) {
-  const res = await fetch(`${host.base}/session/${host.sessionId}${path}`, {
-    method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
-  });
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
-  return (await res.json()).value;
-}
-
-const pressKey = (host, key) => webdriver(host, 'POST', '/actions', {
-  actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
-});
 
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-'));
 const pdf = GIVEN_PDF ?? join(dir, 'bench.pdf');

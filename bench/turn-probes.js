@@ -1,5 +1,6 @@
 // Shared parts of the page-turn benchmarks: probes that run inside the
-// reader page, and the figures computed from what they recorded.
+// reader page, the figures computed from what they recorded, and the
+// WebDriver calls that size the window and press keys.
 
 // In the page: records each key event's time stamp (and how late the probe
 // saw it), every canvas put into the page host, and every animation frame
@@ -48,6 +49,23 @@ export function turnFinished() {
 export function documentShown() {
   return import('./core/state.js').then(({ state }) => !!state.pdfDoc);
 }
+
+// The program's WebDriver session, for what host.run cannot do: window
+// size, real key events.
+export async function webdriver(host, method, path, body) {
+  const res = await fetch(`${host.base}/session/${host.sessionId}${path}`, {
+    method, headers: { 'content-type': 'application/json' }, body: body && JSON.stringify(body),
+  });
+  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${await res.text()}`);
+  return (await res.json()).value;
+}
+
+export const ARROW_RIGHT = '\uE014';
+
+// A key pressed and let go, as the window system delivers it.
+export const pressKey = (host, key) => webdriver(host, 'POST', '/actions', {
+  actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
+});
 
 // Key-to-mount delays: for each key, the first mount at or after it.
 function keyToMount(keys, mounts) {

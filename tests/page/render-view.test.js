@@ -93,6 +93,24 @@ test('the cache keeps the seven most recently used views', async () => {
   }
 });
 
+test('a page asked for again while it is drawn is drawn once, for both', async () => {
+  const r = await reader();
+  try {
+    await openBytes(r.page, 'ten.pdf', ten);
+    const got = await r.page.evaluate(async () => {
+      const { renderPage } = await import('./view/render.js');
+      const drawn = () => performance.getEntriesByName('page-rendered').filter((m) => m.detail === 8).length;
+      const before = drawn();
+      const [a, b] = await Promise.all([renderPage(8), renderPage(8)]);
+      return { same: a === b, drawn: drawn() - before, width: a.width };
+    });
+    assert.deepEqual(got, { same: true, drawn: 1, width: got.width });
+    assert.ok(got.width > 0);
+  } finally {
+    await r.close();
+  }
+});
+
 test('of two shows in flight the later one is mounted', async () => {
   const r = await reader();
   try {

@@ -132,6 +132,25 @@ test('a burst of changes ends in one write, 400 ms after the last', async () => 
   }
 });
 
+test('a write falling due during a page turn waits until the turn has ended', async () => {
+  const r = await openReader(h, { clock: true, storage: { 'tamsel:store': '{"migrated":true}' } });
+  try {
+    await withStore(r.page, (store, state) => {
+      state.animating = true;
+      store.saveProgress('book.pdf|100', 2, 1);
+    });
+    await r.page.clock.runFor(1200);
+    assert.deepEqual(await r.storeWrites(), [], 'nothing written while the turn runs');
+    await withStore(r.page, (store, state) => { state.animating = false; });
+    await r.page.clock.runFor(400);
+    const writes = await r.storeWrites();
+    assert.equal(writes.length, 1);
+    assert.equal(JSON.parse(writes[0].text).progress['book.pdf|100'].page, 2);
+  } finally {
+    await r.close();
+  }
+});
+
 test('hiding or leaving the page writes at once', async () => {
   const r = await openReader(h, { clock: true, storage: { 'tamsel:store': '{"migrated":true}' } });
   try {

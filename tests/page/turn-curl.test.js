@@ -2,7 +2,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHarness, openReader } from '../support/browser.js';
-import { drawCurlFrame, curlRollWidth, curlPosition } from '../../web/view/curl.js';
+import {
+  drawCurlFrame, curlRollWidth, curlPosition, curlChangedColumns,
+} from '../../web/view/curl.js';
 
 // A 2D context that records rectangles with the fill that painted them.
 function recordingContext() {
@@ -112,6 +114,33 @@ test('bands are left out where they would fall outside the overlay', () => {
   assert.ok(close(bend.x, 0) && close(bend.w, 10));
 });
 
+test('a frame after another redraws only the columns around the roll', () => {
+  const W = 1000, H = 10, R = 100;
+  const cases = [
+    // t, previous t, columns: from half a roll width left of the lower
+    // contact line (xc = W - t (W + R)) to 1.9 R right of the higher one,
+    // a pixel's slack either side, cut to the overlay
+    [0.5, 0.4, [399, 751]],  // forward: contact line 560 → 450
+    [0.4, 0.5, [399, 751]],  // backward: the same span
+    [0.5, 0.5, [399, 641]],  // standing still: the roll and its shadows
+    [0.05, 0, [894, 1000]],  // entering: cut at the right edge
+    [1, 0.95, [0, 146]],     // leaving: cut at the left edge
+  ];
+  for (const [t, prev, want] of cases) {
+    assert.deepEqual(curlChangedColumns(W, t, prev, R), want, `t=${t} prev=${prev}`);
+  }
+  // Drawn with the columns, nothing is cleared or painted outside them, and
+  // the flat part is copied from the first column on.
+  const ctx = recordingContext();
+  drawCurlFrame(ctx, {}, W, H, 0.5, R, undefined, [349, 701]);
+  assert.deepEqual(ctx.ops[0], { op: 'clear', x: 349, w: 352, h: H });
+  for (const o of ctx.ops.filter((op) => op.op === 'fill')) {
+    assert.ok(o.x >= 349 && o.x + o.w <= 701, `fill ${o.x}..${o.x + o.w} inside the columns`);
+  }
+  const image = ctx.ops.find((o) => o.op === 'image');
+  assert.deepEqual([image.sx, image.dx, image.sw, image.dw], [349, 349, 101, 101]);
+});
+
 test('curl position eases out in time, mirrored for a backward turn', () => {
   const cases = [
     // elapsed, duration, forward, position
@@ -127,6 +156,52 @@ test('curl position eases out in time, mirrored for a backward turn', () => {
   ];
   for (const [elapsed, D, forward, want] of cases) {
     assert.ok(close(curlPosition(elapsed, D, forward), want), `${elapsed}/${D} fwd=${forward}`);
+  }
+});
+
+test('a curl drawn column by column looks like one drawn whole, both ways', async () => {
+  const h = await startHarness();
+  try {
+    const r = await openReader(h);
+    const worst = await r.page.evaluate(async () => {
+      const { drawCurlFrame, curlRollWidth, curlChangedColumns } = await import('./view/curl.js');
+      const W = 300, H = 20;
+      // A page with detail in every column, so a stale column would show.
+      const page = document.createElement('canvas');
+      page.width = W; page.height = H;
+      const pctx = page.getContext('2d');
+      for (let x = 0; x < W; x += 1) {
+        pctx.fillStyle = `rgb(${(x * 7) % 256},${(x * 13) % 256},${(x * 29) % 256})`;
+        pctx.fillRect(x, 0, 1, H);
+      }
+      const make = () => {
+        const c = document.createElement('canvas');
+        c.width = W; c.height = H;
+        return c.getContext('2d', { willReadFrequently: true });
+      };
+      const R = curlRollWidth(W);
+      let worstDiff = 0;
+      // Uneven steps, as animation frames come, forward and backward.
+      for (const ts of [[0, 0.07, 0.2, 0.21, 0.5, 0.8, 0.97, 1], [1, 0.9, 0.6, 0.59, 0.3, 0.02, 0]]) {
+        const banded = make();
+        let prev = null;
+        for (const t of ts) {
+          const cols = prev === null ? [0, W] : curlChangedColumns(W, t, prev, R);
+          drawCurlFrame(banded, page, W, H, t, R, undefined, cols);
+          prev = t;
+          const whole = make();
+          drawCurlFrame(whole, page, W, H, t, R);
+          const a = banded.getImageData(0, 0, W, H).data;
+          const b = whole.getImageData(0, 0, W, H).data;
+          for (let i = 0; i < a.length; i += 1) worstDiff = Math.max(worstDiff, Math.abs(a[i] - b[i]));
+        }
+      }
+      return worstDiff;
+    });
+    await r.close();
+    assert.ok(worst <= 1, `largest difference per channel: ${worst}`);
+  } finally {
+    await h.close();
   }
 });
 

@@ -1,5 +1,6 @@
 // Page turns in the real page (headless Chromium): the held request, both
-// animation styles, refusals at the ends, the duration and the style switch.
+// animation styles, refusals at the ends, the duration and the style switch,
+// and no page drawn in the background while a turn runs.
 // The text laid over a page (.page-overlay) is no view layer: the layers below leave it out.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -90,6 +91,57 @@ test('held turn requests: the latest wins and at most one is held', async () => 
       return [store.data.progress[state.docId].page, state.currentPage];
     });
     assert.equal(progress[0], progress[1]);
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
+test('no page is drawn while a turn runs: the neighbours wait for the last held turn to end', async () => {
+  const r = await reader();
+  try {
+    await openBook(r.page, { pages: 8 });
+    for (const style of ['slide', 'curl']) {
+      const drawn = await r.page.evaluate(async (s) => {
+        const { store } = await import('./core/store.js');
+        const { state } = await import('./core/state.js');
+        const { on } = await import('./core/events.js');
+        const { showPage } = await import('./view/page-view.js');
+        const { turnPage } = await import('./view/turn.js');
+        const { invalidateRenders } = await import('./view/render.js');
+        store.data.settings.turnStyle = s;
+        invalidateRenders(); // every page drawn anew
+        await showPage(2);
+        await new Promise((resolve) => { setTimeout(resolve, 300); }); // neighbours 3 and 1 drawn
+        let turning = false;
+        const offs = [on('turn-started', () => { turning = true; }), on('turn-finished', () => { turning = false; })];
+        const marks = [];
+        const observer = new PerformanceObserver((list) => {
+          for (const m of list.getEntriesByName('page-rendered')) marks.push({ page: m.detail, turning });
+        });
+        observer.observe({ entryTypes: ['mark'] });
+        document.documentElement.style.setProperty('--turn-ms', '400ms');
+        // Two turns back to back, as from a held key: 2 → 3 → 4.
+        turnPage(1);
+        turnPage(1);
+        // The last view's neighbours are drawn once it has ended: 5 is the proof.
+        const t0 = performance.now();
+        await new Promise((resolve, reject) => {
+          const poll = () => {
+            if (!state.animating && marks.some((m) => m.page === 5)) resolve();
+            else if (performance.now() - t0 > 10000) reject(new Error('page 5 never drawn'));
+            else setTimeout(poll, 20);
+          };
+          poll();
+        });
+        observer.disconnect();
+        offs.forEach((off) => off());
+        document.documentElement.style.removeProperty('--turn-ms');
+        return { page: state.currentPage, marks };
+      }, style);
+      assert.equal(drawn.page, 4, style);
+      assert.deepEqual(drawn.marks.filter((m) => m.turning), [], `${style}: pages drawn during a turn`);
+    }
     assert.deepEqual(r.errors, []);
   } finally {
     await r.close();

@@ -1,9 +1,11 @@
 // The persistent store: one JSON document in memory (`store.data`), loaded
-// once at start-up and written back whole, 400 ms after the last change, at
+// once at start-up and written back whole, 400 ms after the last change (and
+// after the page turn running then), at
 // once when the page is hidden, and before the window closes. Hosted, the
 // host keeps it in data.json; in a plain browser it lives in local storage.
 // Other modules reach the document only through the accessors below.
 import { isHosted, loadData, saveData, onHostEvent } from './host.js';
+import { state } from './state.js';
 import {
   appendLangRequest, defaultData, importLegacy, isPlainObject, parseDocument, setMember,
 } from './store-data.js';
@@ -84,10 +86,15 @@ export const store = {
     if (importLegacy(this.data, localStore() ?? NO_STORAGE)) this.save();
   },
 
-  // Asks for a write 400 ms after the last request.
+  // Asks for a write 400 ms after the last request. One falling due while
+  // a page turn runs waits another 400 ms, so that no turn shares its frames
+  // with a write (hiding or closing the page still writes at once).
   save() {
     clearTimeout(this.timer);
-    this.timer = setTimeout(() => { this.flush(); }, SAVE_DELAY_MS);
+    this.timer = setTimeout(() => {
+      if (state.animating) this.save();
+      else this.flush();
+    }, SAVE_DELAY_MS);
   },
 
   // Writes at once; never rejects (a failure is logged and the next write

@@ -33,25 +33,40 @@ function fillGradientBand(ctx, x0, x1, stops, left, width, H) {
   ctx.fillRect(left, 0, width, H);
 }
 
+// The columns [from, to) in which a frame at position t differs from one at
+// position prev: from the bend shadow left of the further left contact line
+// to the cast shadow's end right of the other, a pixel's slack either side.
+// Left of them both frames show the flat page, right of them nothing.
+export function curlChangedColumns(W, t, prev, R) {
+  const a = W - t * (W + R);
+  const b = W - prev * (W + R);
+  const from = Math.max(0, Math.floor(Math.min(a, b) - 0.5 * R) - 1);
+  const to = Math.min(W, Math.ceil(Math.max(a, b) + 1.9 * R) + 1);
+  return [from, Math.max(from, to)];
+}
+
 // Draws one frame of the curl at position t onto ctx (W x H device pixels),
 // taking the still-flat part of the page from img; R is the roll width.
 // `look` is the paper's: the four colours across the roll (the back of the
 // paper, lit like a cylinder) and the shadow's colour as [r, g, b].
-export function drawCurlFrame(ctx, img, W, H, t, R, look = PAPER_COLOURS.day) {
-  ctx.clearRect(0, 0, W, H);
+// Only the columns [from, to) are cleared and drawn: the rest of ctx is left
+// as it is, so that a frame can change just what differs from the one drawn
+// before it (see curlChangedColumns); the browser then repaints only those.
+export function drawCurlFrame(ctx, img, W, H, t, R, look = PAPER_COLOURS.day, [from, to] = [0, W]) {
+  ctx.clearRect(from, 0, to - from, H);
   const xc = W - t * (W + R);
 
   // Shadow the roll casts on the page beneath.
   if (xc + R < W) {
-    const from = xc + R;
-    fillGradientBand(ctx, from, from + 0.9 * R,
-      [[0, rgba(castShade(look.shadow), 0.3)], [1, rgba(castShade(look.shadow), 0)]], from, 0.9 * R, H);
+    const start = xc + R;
+    fillGradientBand(ctx, start, start + 0.9 * R,
+      [[0, rgba(castShade(look.shadow), 0.3)], [1, rgba(castShade(look.shadow), 0)]], start, 0.9 * R, H);
   }
 
   // The part of the page not rolled up yet, then the shadow of its bend.
-  if (xc > 0) {
-    const w = Math.min(xc, W);
-    ctx.drawImage(img, 0, 0, w, H, 0, 0, w, H);
+  if (xc > from) {
+    const w = Math.min(xc, W) - from;
+    ctx.drawImage(img, from, 0, w, H, from, 0, w, H);
     const bw = 0.5 * R;
     fillGradientBand(ctx, xc - bw, xc,
       [[0, BEND_SHADOW_FROM], [1, BEND_SHADOW_TO]], Math.max(0, xc - bw), Math.min(bw, xc), H);

@@ -58,11 +58,28 @@ function sizeOf(canvas) {
 let rendersRunning = 0;
 export const readerRendersRunning = () => rendersRunning;
 
+// Renders running now, by page, scale and generation: a page asked for again
+// while it is drawn (a turn to the neighbour being pre-rendered) waits for
+// that drawing rather than drawing it a second time beside it.
+const drawing = new Map();
+
 // The canvas of page num at the view scale, or null when superseded.
-export async function renderPage(num) {
+export function renderPage(num) {
   const scale = viewScale();
   const hit = renderCache.lookup(pageKey(num), scale);
-  if (hit) return hit;
+  if (hit) return Promise.resolve(hit);
+  const key = `${pageKey(num)} ${scale} ${state.renderSeq}`;
+  let job = drawing.get(key);
+  if (!job) {
+    job = drawPageAt(num, scale).finally(() => drawing.delete(key));
+    drawing.set(key, job);
+  }
+  return job;
+}
+
+// Draws page num at scale into a new canvas and stores it in the cache;
+// null when superseded.
+async function drawPageAt(num, scale) {
   const g = state.renderSeq;
   let canvas;
   rendersRunning += 1;
@@ -123,6 +140,9 @@ export async function renderView(p) {
 }
 
 // Renders the views around the current one 60 ms from now, next view first.
+// A page turn that begins meanwhile stops them: drawing a page takes the
+// main thread for longer than a frame, and the turn's end asks again for the
+// neighbours of the view it leads to.
 export function prerenderNeighbors() {
   const doc = state.pdfDoc;
   if (!doc) return;
@@ -130,7 +150,7 @@ export function prerenderNeighbors() {
   setTimeout(async () => {
     for (const p of targets) {
       // Another document has its own neighbours, scheduled by its own show.
-      if (state.pdfDoc !== doc) return;
+      if (state.pdfDoc !== doc || state.animating) return;
       try {
         await renderPage(p);
         if (spreadActive()) await renderView(p);

@@ -10,7 +10,9 @@ import { spreadActive, spreadStart } from './layout.js';
 import {
   showIndicator, commitPage, clearPart, sizeHostTo, mountView, cleanupPartDom, hostHasPart,
 } from './page-view.js';
-import { drawCurlFrame, curlRollWidth, curlPosition } from './curl.js';
+import {
+  drawCurlFrame, curlRollWidth, curlPosition, curlChangedColumns,
+} from './curl.js';
 import { currentPaperColours } from './paper-draw.js';
 
 export const DEFAULT_TURN_MS = 300;
@@ -194,9 +196,16 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
         resolve();
       }
     };
+    // The position drawn last: after the first frame, each one redraws only
+    // the columns around the roll, where it differs from the one before, and
+    // the rest of the overlay (the flat page, the clear part) stays painted.
+    let drawn = null;
     const frame = (now) => {
       if (done) return;
-      drawCurlFrame(ctx, moving, W, H, curlPosition(now - t0, D, forward), R, look);
+      const t = curlPosition(now - t0, D, forward);
+      const columns = drawn === null ? [0, W] : curlChangedColumns(W, t, drawn, R);
+      drawCurlFrame(ctx, moving, W, H, t, R, look, columns);
+      drawn = t;
       if (now - t0 < D) requestAnimationFrame(frame);
       else end();
     };
