@@ -201,6 +201,7 @@ test('curl: works on snapshots and ends on a copy of the new view', async () => 
         document.documentElement.style.removeProperty('--turn-ms');
         const overlay = host.querySelector('.curl-layer');
         const lower = host.querySelector('canvas.base');
+        window.curlLayersSeen = [overlay, lower];
         const px = overlay.getContext('2d').getImageData(0, 0, overlay.width, overlay.height).data;
         let painted = 0;
         for (let i = 3; i < px.length; i += 4 * 97) if (px[i] > 0) painted += 1;
@@ -221,8 +222,11 @@ test('curl: works on snapshots and ends on a copy of the new view', async () => 
         const host = document.getElementById('pageHost');
         const shown = host.querySelector('canvas.base');
         const cached = [...renderCache.entries.values()].some((e) => e.canvas === shown);
-        return { layers: [...host.children].filter((c) => !c.classList.contains('page-overlay')).map((c) => c.className), cached, page: state.currentPage, hostW: host.style.width === shown.style.width };
+        // What left the page gave its pixels back at once.
+        const kept = window.curlLayersSeen.filter((c) => !c.isConnected && c.width * c.height > 0).length;
+        return { layers: [...host.children].filter((c) => !c.classList.contains('page-overlay')).map((c) => c.className), cached, page: state.currentPage, hostW: host.style.width === shown.style.width, kept };
       });
+      assert.equal(end.kept, 0, `canvases gone from the page keep no pixels, dir ${dir}`);
       assert.deepEqual(end.layers, ['page-layer base']);
       assert.equal(end.page, finalPage);
       assert.equal(end.cached, false, 'the mounted view is a copy; the cache keeps its canvas');
@@ -336,9 +340,11 @@ test('a turn whose page fails to render keeps the view and the reader usable', a
     await openBook(r.page, { pages: 3 });
     const got = await r.page.evaluate(async () => {
       const { state } = await import('./core/state.js');
-      const { renderCache } = await import('./view/render.js');
+      const { invalidateRenders } = await import('./view/render.js');
       const { turnPage } = await import('./view/turn.js');
-      renderCache.clear();
+      // A new generation: a neighbour's drawing still under way is not
+      // joined by the turn.
+      invalidateRenders();
       const doc = state.pdfDoc;
       const getPage = doc.getPage;
       doc.getPage = (n) => (n === 2 ? Promise.reject(new Error('damaged page')) : getPage.call(doc, n));

@@ -5,7 +5,7 @@
 import { state } from '../core/state.js';
 import { store } from '../core/store.js';
 import { emit } from '../core/events.js';
-import { renderView, prerenderNeighbors } from './render.js';
+import { renderView, prerenderNeighbors, releaseCanvas } from './render.js';
 import { spreadActive, spreadStart } from './layout.js';
 import {
   showIndicator, commitPage, clearPart, sizeHostTo, mountView, cleanupPartDom, hostHasPart,
@@ -192,6 +192,12 @@ export function animateCurl(dir, oldCanvas, newCanvas) {
         // leave it in place rather than take it out and attach it again.
         if (final.parentNode === pageHost()) overlay.remove();
         else mountView(final);
+        // The other snapshot and the overlay are gone from the page: their
+        // pixels go now rather than when the garbage collector comes by
+        // (two page-sized canvases a turn).
+        for (const spare of [lower, moving, overlay]) {
+          if (spare !== final) releaseCanvas(spare);
+        }
       } finally {
         resolve();
       }
