@@ -88,6 +88,9 @@ test('a handed-over protected document asks, refuses a wrong password, and Escap
     await until(host, (r) => r.asking && !r.wrong, 'the dialog again');
     await type(host, RIGHT);
     await host.pressKey(ENTER);
+    // The document counts as open once its first view is up: until then
+    // its own first show is still to write its starting page.
+    await documentsShown(host, 2);
     const opened = await until(host, (r) => r.docId?.startsWith('locked.pdf|'), 'the protected document');
     assert.equal(opened.asking, false);
     assert.equal(opened.field, '');
