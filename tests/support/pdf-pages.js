@@ -32,12 +32,14 @@ export async function openBook(page, { pages = 5, name = 'book.pdf', ...size } =
   if (!ok) throw new Error('the test document did not open');
 }
 
-// Resolves once no page turn is running (a held request starts before the
-// finishing turn clears its flag, so idle means nothing is left to do).
+// Resolves once no page turn runs and no page is being drawn (a held request
+// starts before the finishing turn clears its flag, and a jump shows its page
+// once drawn, so idle means nothing is left to do).
 export async function waitIdle(page) {
-  // The wait's predicate must answer synchronously, so hand it the state.
+  // The wait's predicate must answer synchronously, so hand it what it reads.
   await page.evaluate(async () => {
     window.__readerState = (await import('./core/state.js')).state;
+    window.__rendersRunning = (await import('./view/render.js')).readerRendersRunning;
   });
-  await page.waitForFunction(() => !window.__readerState.animating, null, { polling: 20 });
+  await page.waitForFunction(() => !window.__readerState.animating && window.__rendersRunning() === 0, null, { polling: 20 });
 }
