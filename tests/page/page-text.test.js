@@ -191,6 +191,32 @@ test('search: no text, turning meanwhile, and a new document in the middle of it
   }
 });
 
+test('the page a match turns to lays out the text the search read, without asking the engine again', async () => {
+  const r = await reader();
+  try {
+    await openBytes(r.page, 'needle.pdf', textBook([['Alpha'], ['Beta'], ['Gamma', 'A needle in the hay'], ['Delta']]));
+    await waitShown(r.page);
+    // Counts the engine's text requests by page from here on.
+    await r.page.evaluate(async () => {
+      const { state } = await import('./core/state.js');
+      const proto = Object.getPrototypeOf(await state.pdfDoc.getPage(1));
+      const stream = proto.streamTextContent;
+      window.__textAsked = {};
+      proto.streamTextContent = function (...args) {
+        window.__textAsked[this.pageNumber] = (window.__textAsked[this.pageNumber] ?? 0) + 1;
+        return stream.apply(this, args);
+      };
+    });
+    await search(r.page, 'needle');
+    await r.page.keyboard.press('Enter');
+    await r.page.waitForFunction(() => document.querySelector('.page-overlay[data-page="3"] .highlight.selected')?.textContent === 'needle', null, { timeout: 15000 });
+    assert.equal(await r.page.evaluate(() => window.__textAsked[3]), 1);
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
 test('a link turns to its page; the mouse\'s back and forward buttons step through the history', async () => {
   const r = await reader();
   try {
@@ -214,38 +240,49 @@ test('a link turns to its page; the mouse\'s back and forward buttons step throu
   }
 });
 
-test('a page\'s text reaches its layer in batches of a task each, whole, in order, with its styles', async () => {
+test('a page\'s text reaches its layer in batches, a new task only after a full batch, whole, in order, with its styles', async () => {
   const r = await reader();
   try {
     const got = await r.page.evaluate(async () => {
       const { textInBatches } = await import('./view/page-text.js');
       const items = (from, n) => Array.from({ length: n }, (_, i) => ({ str: String(from + i) }));
-      const source = new ReadableStream({
-        start(c) {
-          c.enqueue({ items: items(0, 450), styles: { f1: { fontFamily: 'serif' } }, lang: 'en' });
-          c.enqueue({ items: items(450, 10), styles: { f2: { fontFamily: 'monospace' } }, lang: 'en' });
-          c.close();
-        },
-      });
-      // A task queued before reading: it runs before the second batch comes.
-      let otherTaskRan = false;
-      const other = new MessageChannel();
-      other.port1.onmessage = () => { otherTaskRan = true; };
-      other.port2.postMessage(null);
-      const reader = textInBatches(source, 200).getReader();
-      const batches = [];
-      for (;;) {
-        const { value, done } = await reader.read();
-        if (done) break;
-        batches.push({ n: value.items.length, first: value.items[0].str, styles: Object.keys(value.styles), lang: value.lang, otherTaskRan });
-      }
-      return batches;
+      const read = async (chunks) => {
+        const source = new ReadableStream({
+          start(c) {
+            for (const chunk of chunks) c.enqueue(chunk);
+            c.close();
+          },
+        });
+        // A task queued before reading: whether it ran tells which batches
+        // waited for a new task.
+        let otherTaskRan = false;
+        const other = new MessageChannel();
+        other.port1.onmessage = () => { otherTaskRan = true; };
+        other.port2.postMessage(null);
+        const reader = textInBatches(source, 200).getReader();
+        const batches = [];
+        for (;;) {
+          const { value, done } = await reader.read();
+          if (done) break;
+          batches.push({ n: value.items.length, first: value.items[0].str, styles: Object.keys(value.styles), lang: value.lang, otherTaskRan });
+        }
+        return batches;
+      };
+      return {
+        large: await read([
+          { items: items(0, 450), styles: { f1: { fontFamily: 'serif' } }, lang: 'en' },
+          { items: items(450, 10), styles: { f2: { fontFamily: 'monospace' } }, lang: 'en' },
+        ]),
+        // The engine's usual stream: many small chunks.
+        small: await read(Array.from({ length: 25 }, (_, i) => ({ items: items(i * 10, 10), styles: {}, lang: 'en' }))),
+      };
     });
-    assert.deepEqual(got.map((b) => [b.n, b.first, b.styles.join(), b.lang]), [
-      [200, '0', 'f1', 'en'], [200, '200', 'f1', 'en'], [50, '400', 'f1', 'en'], [10, '450', 'f2', 'en'],
+    assert.deepEqual(got.large.map((b) => [b.n, b.first, b.styles.join(), b.lang, b.otherTaskRan]), [
+      [200, '0', 'f1', 'en', false], [200, '200', 'f1', 'en', true], [50, '400', 'f1', 'en', true], [10, '450', 'f2', 'en', true],
     ]);
-    assert.equal(got[0].otherTaskRan, false, 'the first batch comes at once');
-    assert.ok(got.slice(1).every((b) => b.otherTaskRan), 'later batches each wait for a new task');
+    assert.deepEqual(got.small.map((b) => b.first), Array.from({ length: 25 }, (_, i) => String(i * 10)));
+    assert.deepEqual(got.small.map((b) => b.otherTaskRan), Array.from({ length: 25 }, (_, i) => i >= 20),
+      'the first 200 pieces come in one task, the rest after a new one');
   } finally {
     await r.close();
   }

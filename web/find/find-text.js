@@ -12,7 +12,7 @@
 import { state } from '../core/state.js';
 import { on } from '../core/events.js';
 import { loadSecondDocument, releaseDocument } from '../core/engine.js';
-import { readTextContent } from '../view/page-text.js';
+import { readTextContent, keepPageText, TEXT_OPTIONS } from '../view/page-text.js';
 import { readerRendersRunning } from '../view/render.js';
 import { pageAt } from './find-rules.js';
 
@@ -33,9 +33,6 @@ const READER_PAGES = 20;
 // How often a lane on the reader's document looks whether the reader's own
 // renders are done.
 const RENDER_POLL_MS = 16;
-
-// The options the engine's find controller reads text with.
-const TEXT_OPTIONS = Object.freeze({ disableNormalization: true });
 
 export class SearchCancelled extends Error {
   constructor() {
@@ -60,14 +57,17 @@ async function rendersDone() {
   }
 }
 
+// A page's text as the find controller reads it ({items}, each {str,
+// hasEOL}), and in `full` as its text layer is made of, to keep for the
+// layer when the page is shown next.
 async function readPage(doc, num) {
   const page = await doc.getPage(num);
-  const content = await readTextContent(page, TEXT_OPTIONS);
+  const full = await readTextContent(page, TEXT_OPTIONS);
   const items = [];
-  for (const item of content.items) {
+  for (const item of full.items) {
     if (item.str !== undefined) items.push({ str: item.str, hasEOL: !!item.hasEOL });
   }
-  return { items };
+  return { items, full };
 }
 
 // Engine documents of the search's own, of the same file as `doc`:
@@ -165,9 +165,11 @@ export function startTextReading(doc, start) {
       const promise = request(num);
       pages.delete(num);
       taken.add(num);
-      const content = await promise;
+      const { items, full } = await promise;
       if (cancelled) throw new SearchCancelled();
-      return content;
+      // The page the controller reads now is the one a match turns to.
+      keepPageText(doc, num, full);
+      return { items };
     },
     cancel() {
       cancelled = true;

@@ -54,12 +54,15 @@ function nextTask() {
 }
 
 // The engine's text content stream of a page, handed on in batches of at
-// most `size` pieces, one batch a task: the layer lays out each batch as it
-// reads it.
+// most `size` pieces: the layer lays out each batch as it reads it, and a
+// new task begins only once `size` pieces have been handed on since the
+// last one. The engine sends a page's text in many small chunks; a task for
+// each would leave the layer waiting behind everything else queued, chunk
+// after chunk.
 export function textInBatches(source, size = PIECES_PER_TASK) {
   let reader = null;
   let pending = [];
-  let first = true;
+  let sinceTask = 0; // pieces handed on in this task
   return new ReadableStream({
     async pull(controller) {
       reader ??= source.getReader();
@@ -71,21 +74,55 @@ export function textInBatches(source, size = PIECES_PER_TASK) {
         }
         pending = [value];
       }
-      if (!first) await nextTask();
-      first = false;
+      if (sinceTask >= size) {
+        await nextTask();
+        sinceTask = 0;
+      }
       const chunk = pending.shift();
-      if (chunk.items.length > size) {
+      const room = size - sinceTask;
+      if (chunk.items.length > room) {
         // The chunk's styles and language travel with its first batch.
-        pending.unshift({ ...chunk, items: chunk.items.slice(size) });
-        controller.enqueue({ ...chunk, items: chunk.items.slice(0, size) });
+        pending.unshift({ ...chunk, items: chunk.items.slice(room) });
+        controller.enqueue({ ...chunk, items: chunk.items.slice(0, room) });
+        sinceTask = size;
       } else {
         controller.enqueue(chunk);
+        sinceTask += chunk.items.length;
       }
     },
     cancel(reason) {
       return reader?.cancel(reason);
     },
   }, { highWaterMark: 0 });
+}
+
+// Page texts read lately outside the layers (by a search), the last few
+// of each engine document: a page shown just after its text was read (the
+// page of a match) is laid out at once, without asking the engine for its
+// text a second time behind the reading still under way.
+const KEPT_TEXTS = 4;
+const keptTexts = new WeakMap(); // engine document -> Map(page -> content)
+
+// Keeps the text content of page `num` of `doc`, read with TEXT_OPTIONS.
+export function keepPageText(doc, num, content) {
+  let kept = keptTexts.get(doc);
+  if (!kept) keptTexts.set(doc, kept = new Map());
+  kept.delete(num);
+  kept.set(num, content);
+  if (kept.size > KEPT_TEXTS) kept.delete(kept.keys().next().value);
+}
+
+// The text content stream of a page for its layer: a kept one, or the
+// engine's.
+function textSource(doc, page, num) {
+  const content = keptTexts.get(doc)?.get(num);
+  if (!content) return page.streamTextContent(TEXT_OPTIONS);
+  return new ReadableStream({
+    start(controller) {
+      controller.enqueue(content);
+      controller.close();
+    },
+  });
 }
 
 // The overlays on screen now, each {page, overlay}.
@@ -131,7 +168,7 @@ async function buildLayer(lib, doc, place, token) {
   container.className = 'textLayer';
   overlay.append(container);
   const layer = new lib.TextLayer({
-    textContentSource: textInBatches(page.streamTextContent(TEXT_OPTIONS)),
+    textContentSource: textInBatches(textSource(doc, page, place.page)),
     container,
     viewport,
   });
