@@ -46,7 +46,7 @@ function startRun(doc, start) {
       r.texts[num] = content.items.map((item) => item.str);
       if (!r.anyText && content.items.some((item) => item.str.trim() !== '')) r.anyText = true;
       r.read += 1;
-      if (r === run) updateCount();
+      if (r === run) countSoon();
       return content;
     },
   });
@@ -72,7 +72,7 @@ async function loadViewer() {
   const controller = new lib.PDFFindController({ linkService: linkServiceFor(), eventBus: bus, delay: TYPING_DELAY_MS });
   controller.onIsPageVisible = (k) => !!run && visiblePages().includes(pageAt(k - 1, run.start, run.n));
   bus.on('updatetextlayermatches', ({ pageIndex }) => paintShownPages(pageIndex));
-  bus.on('updatefindmatchescount', updateCount);
+  bus.on('updatefindmatchescount', countSoon);
   bus.on('updatefindcontrolstate', updateCount);
   viewer = { controller, bus };
   return viewer;
@@ -106,7 +106,17 @@ function selectedMatch() {
   return { page: pageAt(sel.pageIdx, run.start, run.n), matchIdx: sel.matchIdx };
 }
 
+// The count follows the reading at most once a frame: pages are read far
+// faster than frames are drawn, and each new text is another layout.
+let countFrame = 0;
+
+function countSoon() {
+  if (!countFrame) countFrame = requestAnimationFrame(updateCount);
+}
+
 function updateCount() {
+  cancelAnimationFrame(countFrame);
+  countFrame = 0;
   const label = $('findCount');
   if (!label) return;
   if (!run || !viewer) {
