@@ -3,12 +3,13 @@
 // between documents keeps every rendered document's data after its
 // destruction. The engine module is loaded only once the page runs: at once
 // when a document is coming, else after a quiet moment. To keep a worker's
-// start-up out of later opens, a spare one is started ahead once the reader
-// has had a quiet moment after a document's first view (or a failed open):
-// started earlier, its script would be parsed beside the first document's
-// and compete with it for the processor. A document is loaded from bytes in
-// memory or from a range source (read in ranges through the host as the
-// engine asks).
+// start-up out of an open, a spare one is started ahead: after a quiet
+// moment on the start screen (at start-up, after a failed open or a closed
+// document), and as soon as the reader sees an open coming (the open dialog
+// asked for, a file dragged over the window). None waits beside an open
+// document: a worker holds its MiBs whether or not another document ever
+// comes. A document is loaded from bytes in memory or from a range source
+// (read in ranges through the host as the engine asks).
 import { on } from './events.js';
 import { RANGE_OPTIONS, hostRangeTransport, startFirstReads } from './range-reads.js';
 import { isRangeSource } from './file-bytes.js';
@@ -23,9 +24,8 @@ export const PDF_OPTIONS = Object.freeze({
   wasmUrl: vendor('wasm/'),
 });
 
-// A spare worker is started this long after the page started or a
-// document's first view went up (and then at an idle moment): a first paint
-// comes first.
+// A spare worker is started this long after the page started or an open
+// failed (and then at an idle moment): a first paint comes first.
 export const SPARE_WORKER_DELAY_MS = 2000;
 
 let engineModule = null;
@@ -83,8 +83,7 @@ function scheduleSpareWorker() {
   }, SPARE_WORKER_DELAY_MS);
 }
 
-// The worker for a new document: the spare one, or one started now. The
-// next spare waits for this document's first view.
+// The worker for a new document: the spare one, or one started now.
 function takeWorker() {
   const worker = warmSpareWorker();
   spareWorker = null;
@@ -109,8 +108,8 @@ export function viewerComponents() {
   return viewerModule;
 }
 
-// Starts loading the engine and its first worker, without waiting: called
-// as soon as a document is known to be coming.
+// Starts loading the engine and a worker for the next document, without
+// waiting: called as soon as a document is known to be coming, or likely.
 export function prepareEngine() {
   warmSpareWorker().catch((err) => console.error('engine load failed', err));
 }
@@ -120,8 +119,8 @@ export function prepareEngine() {
 // before them.
 export function installEngine() {
   scheduleSpareWorker();
-  on('document-opened', scheduleSpareWorker);
   on('open-failed', scheduleSpareWorker);
+  on('document-closed', scheduleSpareWorker);
 }
 
 // What asks the reader for a document's password: ({name, retry}) ->

@@ -5,11 +5,14 @@ import * as host from '../core/host.js';
 import { $ } from '../core/dom.js';
 import { showToast } from '../core/feedback.js';
 import { t } from '../core/i18n.js';
+import { prepareEngine } from '../core/engine.js';
 import { droppedPaths, firstPdfPath } from './open-rules.js';
 import { openFile, openPath } from './open.js';
 
 function setDropMask(open) {
   $('dropMask')?.classList.toggle('closed', !open);
+  // A file held over the window: the engine's worker starts before it lands.
+  if (open) prepareEngine();
 }
 
 function onHostDrop(payload) {

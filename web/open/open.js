@@ -283,6 +283,8 @@ function dialogPath(result) {
 // Asks for a PDF and opens it: the native dialog in hosted mode, the browser
 // file picker otherwise or when the dialog fails.
 export async function pickAndOpen() {
+  // The engine's worker starts while the reader chooses.
+  prepareEngine();
   if (host.isHosted) {
     let path;
     try {
