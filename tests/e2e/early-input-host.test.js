@@ -1,7 +1,7 @@
 // Keys and clicks given while the reader starts (the host's first view on
 // screen, the page still loading) are not lost: once the page is up they act
-// in order, and the reader ends where the user meant. Real X input (xdotool)
-// at fixed times after the program's start.
+// in order, and the reader ends where the user meant. Real X input (xdotool),
+// given as soon as the window is on screen.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, execFileSync } from 'node:child_process';
@@ -63,16 +63,18 @@ test('keys and clicks given while the reader starts act in order once it is up',
     let inputGiven;
     const host = await startHost({
       args: [pdf],
-      onLaunch: (pid) => { inputGiven = giveInput(pid, Date.now(), 1200, input); },
+      onLaunch: (pid) => { inputGiven = giveInput(pid, Date.now(), 0, input); },
     });
     try {
       const givenAt = await inputGiven;
       await documentsShown(host);
       const acted = await eventually(() => host.run(() => performance.getEntriesByName('early-input-acted')[0]?.detail ?? null), 30000);
       assert.notEqual(acted, null, 'the page acted on the input given during start-up');
-      // On a fast machine the page may be up before the input: it then acts
-      // as it comes. Either way the reader must end on the page meant, and
-      // no case can pass through that page on the way to another.
+      // Input given once the page is up acts as it comes, and keys pressed
+      // faster than turns run keep only the latest (three Rights in a row
+      // turn twice): this is about input the page did not see itself.
+      assert.ok(acted.length > 0, `${JSON.stringify(input)} given ${givenAt} ms after the start came after the page was up`);
+      // No case can pass through its page on the way to another.
       const settled = await eventually(() => host.run(async (want) => {
         const { state } = await import('./core/state.js');
         return !state.animating && state.currentPage === want;

@@ -58,9 +58,17 @@ test('on Wayland: renders the launch PDF, fullscreen, portal dialog, hand-over, 
       assert.throws(() => execFileSync('xdotool', ['search', '--classname', '^driftleaf$'], { stdio: 'pipe' }));
     }
 
+    const pageSize = () => host.run(() => new Promise((done) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => done(`${innerWidth}x${innerHeight}`)));
+    }));
+    const windowed = await pageSize();
     for (const on of [true, false]) {
       assert.deepEqual(await host.call('window:set-fullscreen', { fullscreen: on }), { ok: null });
       assert.deepEqual(await host.call('window:is-fullscreen'), { ok: on }, `fullscreen ${on}`);
+      // The page has been laid out at the new size before the next change:
+      // the compositor may pass over a change asked for before its last
+      // one was drawn, as a reader's second F11 never comes that soon.
+      await eventually(async () => ((await pageSize()) === windowed) !== on, 10000, `the page at its ${on ? 'fullscreen' : 'window'} size`);
     }
 
     // The desktop moves windows between displays: no display button, and
