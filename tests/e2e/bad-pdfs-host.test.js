@@ -165,7 +165,9 @@ test('the corpus opens or is refused, fetches nothing, hands only its web link t
       if (c.name === 'links.pdf') {
         // A link takes its click (no third of the page is shown): the web one
         // goes to the desktop once the pointer has shown it, the file and
-        // program ones nowhere.
+        // program ones nowhere. The links lie over the page once its text is
+        // up, a moment after its picture.
+        await eventually(() => host.run((url) => !!document.querySelector(`#pageHost .doc-link[href="${url}"]`), WEB_LINK), 15000, 'the page\'s links');
         for (const { rect: [x0, top, x1, bottom] } of LINKS) await clickOnPage(host, [(x0 + x1) / 2, (top + bottom) / 2]);
         assert.ok(await eventually(() => desk.handled().includes(WEB_LINK), 30000), 'the web link reached the desktop');
         assert.ok(await partShown(host, false), 'no link click showed a third of the page');
