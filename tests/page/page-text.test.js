@@ -125,6 +125,41 @@ test('the text lies on the glyphs at every zoom, spread, zone and rotation, for 
   }
 });
 
+// A jump right after a turn (End once it has ended) shows its own text; the
+// turn's wait for its text must not take that down and build it again, for a
+// click meant for a link would find none in between.
+test('a view shown right after a turn keeps its text and links up', async () => {
+  const r = await reader();
+  try {
+    await openBytes(r.page, 'six.pdf', buildPdf({ pages: 6 }));
+    await waitShown(r.page);
+    await waitOverlays(r.page, [1]);
+    await r.page.evaluate(async () => {
+      const { on } = await import('./core/events.js');
+      const { showPage } = await import('./view/page-view.js');
+      window.textEvents = [];
+      for (const name of ['page-text-shown', 'page-text-cleared']) on(name, () => window.textEvents.push(name));
+      const off = on('turn-finished', () => {
+        off();
+        window.textEvents.push('turn-finished');
+        showPage(6);
+      });
+    });
+    await r.page.keyboard.press('ArrowRight');
+    await waitOverlays(r.page, [6]);
+    // Later than the turn's own wait would end: a timer of that length set
+    // now, then the page idle.
+    await r.page.evaluate(() => new Promise((resolve) => {
+      setTimeout(() => requestIdleCallback(resolve, { timeout: 1000 }), 400);
+    }));
+    const events = await r.page.evaluate(() => window.textEvents);
+    assert.deepEqual(events.slice(events.indexOf('turn-finished')), ['turn-finished', 'page-text-shown'], JSON.stringify(events));
+    assert.deepEqual(r.errors, []);
+  } finally {
+    await r.close();
+  }
+});
+
 const countText = (page) => page.evaluate(() => document.getElementById('findCount').textContent);
 
 // Waits until the reader's document is the only engine document alive.

@@ -273,12 +273,26 @@ function showTextWhenSettled() {
   }, SETTLE_MS);
 }
 
+// A view or zone shown meanwhile builds its own text: a turn's settle timer
+// still waiting would only take that text (and its links) down and build it
+// again, leaving a moment where a click meant for a link finds none.
+function cancelSettle() {
+  clearTimeout(settleTimer);
+  settleTimer = null;
+}
+
 export function installPageText() {
-  on('view-shown', guard(showViewText));
+  on('view-shown', (detail) => {
+    cancelSettle();
+    return guard(showViewText)(detail);
+  });
   on('turn-finished', showTextWhenSettled);
-  on('part-shown', guard(showPartText));
+  on('part-shown', (detail) => {
+    cancelSettle();
+    return guard(showPartText)(detail);
+  });
   on('turn-started', () => {
-    clearTimeout(settleTimer);
+    cancelSettle();
     clearPageText();
   });
 }
