@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { startHarness, openReader } from '../support/browser.js';
 import { buildPdf } from '../support/pdf-fixtures.js';
 import { openBytes, waitShown } from '../support/reader-page.js';
-import { textBook } from '../support/pdf-text-book.js';
+import { textBook, PAGE_W, PAGE_H } from '../support/pdf-text-book.js';
 
 let harness;
 before(async () => { harness = await startHarness(); });
@@ -270,6 +270,38 @@ test('a link turns to its page; the mouse\'s back and forward buttons step throu
     await r.page.waitForFunction(async () => (await import('./core/state.js')).state.currentPage === 3, null, { timeout: 15000 });
     assert.equal(await page(), 3);
     assert.equal(await r.page.evaluate(() => !!document.querySelector('.part-zoom-wrap')), false, 'the link click did not zoom');
+  } finally {
+    await r.close();
+  }
+});
+
+// The links lie over a page a moment after its picture; a click on one that
+// comes sooner follows it rather than showing a third of the page.
+test('a click on a link before the links are up waits for them and follows it', async () => {
+  const r = await reader();
+  try {
+    const pdf = textBook([[{ text: 'Go to the third page', link: { page: 3 } }], ['Two'], ['Three']]);
+    // Clicks the link's place (its line's middle) as soon as the document shows.
+    await r.page.evaluate(async ([w, h]) => {
+      const { on } = await import('./core/events.js');
+      const off = on('document-opened', () => {
+        off();
+        const box = document.querySelector('#pageHost canvas.base').getBoundingClientRect();
+        const k = box.width / w;
+        const x = box.left + 110 * k;
+        const y = box.top + (h - 725) * k;
+        const target = document.elementFromPoint(x, y);
+        window.clickedLinkFirst = !!target.closest('.doc-link');
+        for (const type of ['mousedown', 'mouseup', 'click']) {
+          target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, button: 0, clientX: x, clientY: y }));
+        }
+      });
+    }, [PAGE_W, PAGE_H]);
+    await openBytes(r.page, 'linked.pdf', pdf);
+    await r.page.waitForFunction(async () => (await import('./core/state.js')).state.currentPage === 3, null, { timeout: 15000 });
+    assert.equal(await r.page.evaluate(() => window.clickedLinkFirst), false, 'the click came before the links');
+    assert.equal(await r.page.evaluate(() => !!document.querySelector('.part-zoom-wrap')), false, 'no third of the page shown');
+    assert.deepEqual(r.errors, []);
   } finally {
     await r.close();
   }

@@ -14,6 +14,7 @@ export const EVENT_NAMES = Object.freeze([
   'part-shown',      // {page, scale, top}: a part of page was mounted, drawn at scale from top (a fraction of the page's height)
   'page-text-shown', // {page, overlay, viewport, textDivs, texts}: a shown page's text layer is ready
   'page-text-cleared', // {}: every page text layer was taken down
+  'page-links-shown', // {page}: a shown page's links (if it has any) lie over it
   'layout-changed',  // {part}: the view was fitted again (part: the part shown before, or null)
   'zoom-changed',    // {zoom}: the zoom level changed
   'locale-changed',  // {locale}: a language was applied and the bound texts rewritten

@@ -118,6 +118,53 @@ function cancelPendingPartClick() {
 function handleStagePress(e) {
   pressedAt = { x: e.clientX, y: e.clientY };
   cancelPendingPartClick();
+  dropHeldClick();
+}
+
+// ----- a click that comes before the page's links
+// A view's links lie over it a moment after its picture. A click that comes
+// sooner waits for them (at most LINKS_WAIT_MS), then goes to what lies
+// under it then: a link it was meant for, else the page. A new view, or a
+// new press, drops it.
+const LINKS_WAIT_MS = 1000;
+let linksUp = false;
+let heldClick = null; // {x, y, timer}
+let replayingClick = false;
+
+function dropHeldClick() {
+  if (!heldClick) return;
+  clearTimeout(heldClick.timer);
+  heldClick = null;
+}
+
+function releaseHeldClick() {
+  const held = heldClick;
+  if (!held) return;
+  dropHeldClick();
+  const target = document.elementFromPoint(held.x, held.y);
+  replayingClick = true;
+  try {
+    throughGate(() => target?.dispatchEvent(new MouseEvent('click', {
+      bubbles: true, cancelable: true, view: window, button: 0, clientX: held.x, clientY: held.y,
+    })));
+  } finally {
+    replayingClick = false;
+  }
+}
+
+function holdClickForLinks(e) {
+  dropHeldClick();
+  heldClick = { x: e.clientX, y: e.clientY, timer: setTimeout(releaseHeldClick, LINKS_WAIT_MS) };
+}
+
+function viewChanged() {
+  linksUp = false;
+  dropHeldClick();
+}
+
+function linksShown() {
+  linksUp = true;
+  releaseHeldClick();
 }
 
 function handleStageClick(e) {
@@ -131,6 +178,10 @@ function handleStageClick(e) {
     return;
   }
   if (state.rotation !== 0 || spreadActive() || !clickOnPage(e)) return;
+  if (!linksUp && !replayingClick) {
+    holdClickForLinks(e);
+    return;
+  }
   const part = state.partZoom ?? pageClickPart(pageClickYFraction(e));
   if (e.target?.closest?.('.textLayer span')) {
     pendingPartClick = setTimeout(() => {
@@ -195,8 +246,9 @@ async function actOnHeld(entry) {
       bubbles: true, cancelable: true, view: window, button: 0, clientX: entry.x, clientY: entry.y,
     })));
   }
-  // A turn runs on after its call returns; the next input waits for its end.
-  while (state.animating) await nextFrame();
+  // A turn runs on after its call returns, and a click may wait for the
+  // page's links; the next input waits for either to end.
+  while (state.animating || heldClick) await nextFrame();
 }
 
 // Acts, in order, on the keys and clicks given while the reader started;
@@ -240,4 +292,6 @@ export function installInput() {
   // A dialog waiting for the user's answer during start-up takes what comes
   // next; what was held was meant for the document and waits for it.
   on('answer-awaited', () => passNewInput());
+  for (const name of ['view-shown', 'part-shown', 'turn-started']) on(name, viewChanged);
+  on('page-links-shown', linksShown);
 }

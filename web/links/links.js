@@ -4,7 +4,7 @@
 // mail link shows its address while the pointer is on it and opens in the
 // desktop's default program when clicked; any other link does nothing.
 import { state } from '../core/state.js';
-import { on } from '../core/events.js';
+import { on, emit } from '../core/events.js';
 import { t } from '../core/i18n.js';
 import { $, setClosed } from '../core/dom.js';
 import * as host from '../core/host.js';
@@ -125,10 +125,17 @@ async function showLinks({ page, overlay, viewport }) {
     layer.append(linkElement(target, boxOf(viewport, annot.rect)));
   }
   if (layer.childElementCount) overlay.append(layer);
+  emit('page-links-shown', { page });
+}
+
+// A page whose links cannot be read shows none; its clicks need not wait.
+function linksFailed({ page, overlay }, err) {
+  console.warn('links failed', err);
+  if (overlay.isConnected) emit('page-links-shown', { page });
 }
 
 export function installLinks() {
-  on('page-text-shown', (detail) => showLinks(detail).catch((err) => console.warn('links failed', err)));
+  on('page-text-shown', (detail) => showLinks(detail).catch((err) => linksFailed(detail, err)));
   on('page-text-cleared', hideAddress);
   on('document-opened', () => {
     history = emptyHistory();
