@@ -3,7 +3,9 @@
 // times in a row and turns 2,000 pages in all, alternating the slide and the
 // curl, reading on and back through each document. Prints the proportional
 // set size of the program and its web processes at start, after the warm-up,
-// every ten opens and at the end, and the growth since the warm-up in %.
+// every ten opens and at the end, and the growth since the warm-up in %:
+// each once the background work has ended, and again after the web process's
+// next memory check (every 10 s), as for a reader who stays on the page.
 // Prints figures; never fails.
 //
 //   nice -n 10 scripts/with-display.sh node bench/soak.js [opens] [turns]
@@ -27,6 +29,7 @@ const BIN = process.env.DRIFTLEAF_BIN ?? HOST_BIN;
 const DOCUMENTS = 5;
 const WARM_TURNS = 20; // per document in the warm-up
 const SETTLE_MS = 3000; // background work (neighbours, covers, detection) ends
+const RELEASE_WAIT_MS = 10000; // the web process's memory check has run
 const BATCH = 10; // turns per page script: a batch must end within WebDriver's 30 s
 
 // Turns n pages in batches that each fit WebDriver's script time.
@@ -53,6 +56,17 @@ function generated(dir) {
 }
 
 const mib = (kb) => (kb / 1024).toFixed(0);
+const growth = (from, to) => `${(((to - from) / from) * 100).toFixed(1)} %`;
+
+// The memory once the background work has ended, and after the next memory
+// check: [settled, checked].
+async function figures(pid) {
+  await sleep(SETTLE_MS);
+  const settled = treeMemory(pid);
+  await sleep(RELEASE_WAIT_MS);
+  return [settled, treeMemory(pid)];
+}
+const both = ([settled, checked]) => `PSS ${mib(settled.pss)} MiB, after the memory check ${mib(checked.pss)} MiB`;
 const byProcess = (m) => m.processes.map((p) => `${p.name} ${mib(p.pss)}`).join(', ');
 
 // In the page: opens a path and resolves once its first view is shown.
@@ -124,9 +138,8 @@ try {
     await turnMany(host, WARM_TURNS, 'curl');
     console.log(`  warm-up ${path.split('/').pop()}: open ${t1 - t0} ms, ${WARM_TURNS} slides ${((Date.now() - t1 - (Date.now() - t2)) / WARM_TURNS).toFixed(0)} ms each, ${WARM_TURNS} curls ${((Date.now() - t2) / WARM_TURNS).toFixed(0)} ms each`);
   }
-  await sleep(SETTLE_MS);
-  const warm = treeMemory(pid);
-  console.log(`  after warm-up: PSS ${mib(warm.pss)} MiB (${byProcess(warm)})`);
+  const warm = await figures(pid);
+  console.log(`  after warm-up: ${both(warm)} (${byProcess(warm[1])})`);
 
   const started = Date.now();
   let turned = 0;
@@ -135,14 +148,13 @@ try {
     await turnMany(host, turnsPerOpen, i % 2 ? 'slide' : 'curl');
     turned += turnsPerOpen;
     if (i % 10 === 0 && i < OPENS) {
-      await sleep(SETTLE_MS);
-      console.log(`  after ${String(i).padStart(2)} opens, ${turned} turns: PSS ${mib(treeMemory(pid).pss)} MiB`);
+      console.log(`  after ${String(i).padStart(2)} opens, ${turned} turns: ${both(await figures(pid))}`);
     }
   }
-  await sleep(SETTLE_MS);
-  const end = treeMemory(pid);
-  console.log(`  end (${OPENS} opens, ${turned} turns, ${((Date.now() - started) / 60000).toFixed(1)} min): PSS ${mib(end.pss)} MiB (${byProcess(end)})`);
-  console.log(`  growth since the warm-up: ${(((end.pss - warm.pss) / warm.pss) * 100).toFixed(1)} %`);
+  const minutes = ((Date.now() - started) / 60000).toFixed(1);
+  const end = await figures(pid);
+  console.log(`  end (${OPENS} opens, ${turned} turns, ${minutes} min): ${both(end)} (${byProcess(end[1])})`);
+  console.log(`  growth since the warm-up: ${growth(warm[0].pss, end[0].pss)}, after the memory check ${growth(warm[1].pss, end[1].pss)}`);
 } finally {
   await host.close();
   rmSync(dir, { recursive: true, force: true });

@@ -3,8 +3,8 @@
 //     when the neighbour is already in the render cache;
 //   - frames per second and the longest frame during slide and curl turns
 //     at a 1100 x 800 window.
-// After the turns, the proportional and unique set size of the program and
-// its processes. Prints figures; never fails on a time.
+// After the turns, and again once the web process has had a memory check,
+// the proportional and unique set size of the program and its processes. Prints figures; never fails on a time.
 //
 //   scripts/with-display.sh node bench/turn-host.js [turns per style] [PDF] [--no-compositing] [--no-saves] [--no-text]
 //
@@ -25,6 +25,8 @@ import { makePdf } from '../tests/support/pdf-pages.js';
 import {
   installProbes, resetProbes, turnFinished, documentShown, report, webdriver, pressKey, ARROW_RIGHT,
 } from './turn-probes.js';
+
+const RELEASE_WAIT_MS = 10000;
 
 const TURNS = Number(process.argv.find((a) => /^\d+$/.test(a))) || 12;
 const NO_COMPOSITING = process.argv.includes('--no-compositing');
@@ -57,10 +59,17 @@ try {
     const probe = await host.run(() => window.__turnProbe);
     report(style, probe);
   }
+  const memoryLine = (when) => {
+    const mem = treeMemory(host.pid);
+    console.log(`memory ${when}: PSS ${(mem.pss / 1024).toFixed(1)} MiB, RSS ${(mem.rss / 1024).toFixed(1)} MiB, ` +
+      `USS ${(mem.uss / 1024).toFixed(1)} MiB (PSS/USS ${mem.processes.map((p) => `${p.name} ${(p.pss / 1024).toFixed(0)}/${(p.uss / 1024).toFixed(0)}`).join(', ')})`);
+  };
   await sleep(2000); // the last view's text and neighbours are in place
-  const mem = treeMemory(host.pid);
-  console.log(`memory after the turns: PSS ${(mem.pss / 1024).toFixed(1)} MiB, RSS ${(mem.rss / 1024).toFixed(1)} MiB, ` +
-    `USS ${(mem.uss / 1024).toFixed(1)} MiB (PSS/USS ${mem.processes.map((p) => `${p.name} ${(p.pss / 1024).toFixed(0)}/${(p.uss / 1024).toFixed(0)}`).join(', ')})`);
+  memoryLine('after the turns');
+  // The web process gives freed memory back at its next memory check (every
+  // 10 s): what a reader who stays on the page holds.
+  await sleep(RELEASE_WAIT_MS);
+  memoryLine(`${(2000 + RELEASE_WAIT_MS) / 1000} s after the turns`);
 } finally {
   await host.close();
   rmSync(dir, { recursive: true, force: true });
