@@ -113,11 +113,17 @@ test('no page is drawn while a turn runs: the neighbours wait for the last held 
         invalidateRenders(); // every page drawn anew
         await showPage(2);
         await new Promise((resolve) => { setTimeout(resolve, 300); }); // neighbours 3 and 1 drawn
-        let turning = false;
-        const offs = [on('turn-started', () => { turning = true; }), on('turn-finished', () => { turning = false; })];
+        // When each turn ran; an observer hears of a mark later, so a mark's
+        // own time tells whether a turn was running when it was made.
+        const turns = [];
+        const offs = [
+          on('turn-started', () => { turns.push({ from: performance.now(), to: Infinity }); }),
+          on('turn-finished', () => { turns.at(-1).to = performance.now(); }),
+        ];
+        const duringTurn = (t) => turns.some(({ from, to }) => t > from && t < to);
         const marks = [];
         const observer = new PerformanceObserver((list) => {
-          for (const m of list.getEntriesByName('page-rendered')) marks.push({ page: m.detail, turning });
+          for (const m of list.getEntriesByName('page-rendered')) marks.push({ page: m.detail, at: m.startTime });
         });
         observer.observe({ entryTypes: ['mark'] });
         document.documentElement.style.setProperty('--turn-ms', '400ms');
@@ -137,7 +143,7 @@ test('no page is drawn while a turn runs: the neighbours wait for the last held 
         observer.disconnect();
         offs.forEach((off) => off());
         document.documentElement.style.removeProperty('--turn-ms');
-        return { page: state.currentPage, marks };
+        return { page: state.currentPage, marks: marks.map(({ page, at }) => ({ page, turning: duringTurn(at) })) };
       }, style);
       assert.equal(drawn.page, 4, style);
       assert.deepEqual(drawn.marks.filter((m) => m.turning), [], `${style}: pages drawn during a turn`);
