@@ -2,7 +2,8 @@
 //   - milliseconds from a real key event to the new view's canvas mounted,
 //     when the neighbour is already in the render cache;
 //   - frames per second and the longest frame during slide and curl turns
-//     at a 1100 x 800 window.
+//     at a 1100 x 800 window, and beside them those of the shown canvas
+//     moved alike with none of the reader's work, for scale.
 // After the turns, and again once the web process has had a memory check,
 // the proportional and unique set size of the program and its processes. Prints figures; never fails on a time.
 //
@@ -24,6 +25,7 @@ import { treeMemory } from './process-memory.js';
 import { makePdf } from '../tests/support/pdf-pages.js';
 import {
   installProbes, resetProbes, turnFinished, documentShown, report, webdriver, pressKey, ARROW_RIGHT,
+  bareSlides, reportFrames,
 } from './turn-probes.js';
 
 const RELEASE_WAIT_MS = 10000;
@@ -59,6 +61,8 @@ try {
     const probe = await host.run(() => window.__turnProbe);
     report(style, probe);
   }
+  // What the engine gives a plain moving canvas in this window, for scale.
+  reportFrames('bare slide (the shown canvas moved, no reader work)', await host.run(bareSlides, TURNS, 300));
   const memoryLine = (when) => {
     const mem = treeMemory(host.pid);
     console.log(`memory ${when}: PSS ${(mem.pss / 1024).toFixed(1)} MiB, RSS ${(mem.rss / 1024).toFixed(1)} MiB, ` +

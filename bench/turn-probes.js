@@ -104,6 +104,42 @@ function stats(xs) {
 const ms = (v) => `${v.toFixed(1)} ms`;
 
 // Prints the figures of one style from a probe's records.
+// In the page: the engine's own frames for a slide, with none of the
+// reader's work: the shown canvas moved across the stage and back n times
+// in ms each by a transform set every animation frame. Resolves with the
+// frame times, each slide ended by null as in the turn probe.
+export function bareSlides(n, ms) {
+  const canvas = document.querySelector('#pageHost canvas.base');
+  const frames = [];
+  const slide = (i) => new Promise((resolve) => {
+    let t0 = null;
+    const step = (now) => {
+      t0 ??= now;
+      const x = Math.min(1, (now - t0) / ms);
+      canvas.style.transform = `translateX(${(i % 2 ? x - 1 : -x) * canvas.offsetWidth}px)`;
+      frames.push(now);
+      if (x < 1) requestAnimationFrame(step);
+      else resolve();
+    };
+    requestAnimationFrame(step);
+  });
+  return (async () => {
+    for (let i = 0; i < n; i += 1) {
+      await slide(i);
+      frames.push(null);
+      await new Promise((resolve) => { setTimeout(resolve, 200); });
+    }
+    canvas.style.transform = '';
+    return frames;
+  })();
+}
+
+export function reportFrames(label, frames) {
+  const f = frameFigures(frames);
+  console.log(`${label}: ${f.fps.toFixed(1)} fps over ${f.turns} slides, longest frame ${ms(f.longest)}, ` +
+    `${f.over20} of ${f.frames} frames over 20 ms`);
+}
+
 export function report(style, probe) {
   const k = stats(keyToMount(probe.keys, probe.mounts));
   const lag = stats(probe.lag);
