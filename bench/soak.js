@@ -8,9 +8,10 @@
 // next memory check (every 10 s), as for a reader who stays on the page.
 // Prints figures; never fails.
 //
-//   nice -n 10 scripts/with-display.sh node bench/soak.js [opens] [turns]
+//   nice -n 10 scripts/with-display.sh node bench/soak.js [opens] [turns] [--no-text]
 //
-// DRIFTLEAF_BIN soaks another build of the program.
+// DRIFTLEAF_BIN soaks another build of the program; --no-text shows the
+// pages without their text layer, to weigh what the text costs.
 //
 // Documents: the real manuals of octave-doc and gnuplot-doc where installed,
 // and generated ones (text with a JPEG 2000 image, scanned pages, many
@@ -23,8 +24,10 @@ import { HOST_BIN, hostEnv, runHost, sleep, startHost } from '../tests/support/h
 import { buildPdf, jpxImage } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
 
-const OPENS = Number(process.argv[2] ?? 50);
-const TURNS = Number(process.argv[3] ?? 2000);
+const NUMBERS = process.argv.slice(2).filter((a) => /^\d+$/.test(a)).map(Number);
+const OPENS = NUMBERS[0] ?? 50;
+const TURNS = NUMBERS[1] ?? 2000;
+const NO_TEXT = process.argv.includes('--no-text');
 const BIN = process.env.DRIFTLEAF_BIN ?? HOST_BIN;
 const DOCUMENTS = 5;
 const WARM_TURNS = 20; // per document in the warm-up
@@ -118,10 +121,11 @@ const turnsPerOpen = Math.ceil(TURNS / OPENS);
 const host = await startHost({ args: [docs[0]], bin: BIN });
 try {
   while (!(await host.run(() => performance.getEntriesByName('document-shown').length))) await sleep(100);
+  if (NO_TEXT) await host.run(async () => { (await import('./view/page-text.js')).setPageTextShown(false); });
   await sleep(SETTLE_MS);
   const pid = host.pid;
   const start = treeMemory(pid);
-  console.log(`soak: ${OPENS} opens, ${turnsPerOpen * OPENS} turns over ${docs.length} documents (${docs.map((d) => d.split('/').pop()).join(', ')}), load average ${loadavg()[0].toFixed(1)}`);
+  console.log(`soak: ${OPENS} opens, ${turnsPerOpen * OPENS} turns over ${docs.length} documents (${docs.map((d) => d.split('/').pop()).join(', ')}), text layer ${NO_TEXT ? 'off' : 'on'}, load average ${loadavg()[0].toFixed(1)}`);
   console.log(`  start:        PSS ${mib(start.pss)} MiB (${byProcess(start)})`);
 
   // Warm-up: every document once, the first one last, so that it is open at

@@ -74,6 +74,12 @@ try {
   // 10 s): what a reader who stays on the page holds.
   await sleep(RELEASE_WAIT_MS);
   memoryLine(`${(2000 + RELEASE_WAIT_MS) / 1000} s after the turns`);
+  if (!NO_TEXT) {
+    // What of the text's cost is the shown page's own layer, and what stays.
+    await host.run(async () => { (await import('./view/page-text.js')).setPageTextShown(false); });
+    await sleep(RELEASE_WAIT_MS);
+    memoryLine('with the shown page\'s text taken down, after the next memory check');
+  }
 } finally {
   await host.close();
   rmSync(dir, { recursive: true, force: true });
