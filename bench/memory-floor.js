@@ -9,21 +9,19 @@
 //   scripts/with-display.sh node bench/memory-floor.js [PDF] [runs]
 //
 // PDF defaults to octave.pdf; 2 runs. DRIFTLEAF_BIN measures another build.
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
-import { basename, dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { basename, join } from 'node:path';
 import { HOST_BIN, sleep } from '../tests/support/host-driver.js';
 import { treeMemory } from './process-memory.js';
+import { ENGINE_BUILD, buildBareWindow } from './bare-window.js';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const DOC = process.argv[2] ?? '/usr/share/doc/octave/octave.pdf';
 const RUNS = Number(process.argv[3] ?? 2);
 const BIN = process.env.DRIFTLEAF_BIN ?? HOST_BIN;
 const SETTLE_MS = 15000;
-const ENGINE = join(ROOT, 'node_modules', 'pdfjs-dist', 'legacy', 'build');
 const mib = (kib) => (kib / 1024).toFixed(0);
 
 // The minimal reader: the document and its first page at the height of the
@@ -44,8 +42,8 @@ document.title = 'shown';
 
 const FILES = {
   '/': ['text/html', () => MINIMAL_PAGE],
-  '/pdf.min.mjs': ['text/javascript', () => readFileSync(join(ENGINE, 'pdf.min.mjs'))],
-  '/pdf.worker.min.mjs': ['text/javascript', () => readFileSync(join(ENGINE, 'pdf.worker.min.mjs'))],
+  '/pdf.min.mjs': ['text/javascript', () => readFileSync(join(ENGINE_BUILD, 'pdf.min.mjs'))],
+  '/pdf.worker.min.mjs': ['text/javascript', () => readFileSync(join(ENGINE_BUILD, 'pdf.worker.min.mjs'))],
   '/doc.pdf': ['application/pdf', () => readFileSync(DOC)],
 };
 
@@ -59,13 +57,6 @@ function serve() {
     res.writeHead(200, { 'content-type': file[0] }).end(file[1]());
   });
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
-
-function buildBare(dir) {
-  const out = join(dir, 'bare-window');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0', 'webkit2gtk-4.1'], { encoding: 'utf8' }).trim().split(/\s+/);
-  execFileSync('cc', ['-O2', '-o', out, join(ROOT, 'bench', 'host-bare-window.c'), ...flags]);
-  return out;
 }
 
 // Starts bin with args, waits, and returns the memory of it and its children.
@@ -83,7 +74,7 @@ async function measure(bin, args, dataHome) {
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-floor-'));
 const server = await serve();
 try {
-  const bare = buildBare(dir);
+  const bare = buildBareWindow(dir);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const cases = [
     ['bare window, blank page', bare, ['about:blank']],

@@ -13,27 +13,22 @@
 //
 // PDFs default to the manuals of octave-doc and gnuplot-doc. BARE_BIN runs
 // another build of the bare window (one with other memory settings).
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
-import { basename, dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { basename, join } from 'node:path';
 import { sleep } from '../tests/support/host-driver.js';
 import { treeMemory } from './process-memory.js';
+import { ENGINE_BUILD, buildBareWindow, manuals } from './bare-window.js';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const ENGINE = join(ROOT, 'node_modules', 'pdfjs-dist', 'legacy', 'build');
 const [opensArg, pagesArg, ...given] = process.argv.slice(2);
 const OPENS = Number(opensArg ?? 50);
 const PAGES = Number(pagesArg ?? 40);
 const RELEASE_WAIT_MS = 13000;
 const mib = (kib) => (kib / 1024).toFixed(0);
 
-const MANUAL_DIRS = ['/usr/share/doc/octave', '/usr/share/doc/gnuplot-doc', '/usr/share/doc/gnuplot'];
-const docs = given.length ? given : MANUAL_DIRS.filter(existsSync)
-  .flatMap((d) => readdirSync(d).sort().filter((f) => f.endsWith('.pdf')).map((f) => join(d, f)))
-  .filter((p) => !/refcard-(legal|letter)\.pdf$/.test(p));
+const docs = given.length ? given : manuals();
 
 // The page: warm-up, then OPENS opens; after the warm-up and every ten opens
 // it tells the server and waits for its answer (the figure taken).
@@ -78,13 +73,6 @@ for (let i = 1; i <= ${OPENS}; i += 1) {
 await checkpoint('done');
 </script>`;
 
-function buildBare(dir) {
-  const out = join(dir, 'bare-window');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0', 'webkit2gtk-4.1'], { encoding: 'utf8' }).trim().split(/\s+/);
-  execFileSync('cc', ['-O2', '-o', out, join(ROOT, 'bench', 'host-bare-window.c'), ...flags]);
-  return out;
-}
-
 const dir = mkdtempSync(join(tmpdir(), 'driftleaf-bench-soak-floor-'));
 let child = null;
 let first = null;
@@ -93,7 +81,7 @@ const done = new Promise((r) => { finished = r; });
 const server = createServer(async (req, res) => {
   const [path, label] = req.url.split('?');
   if (path === '/') res.writeHead(200, { 'content-type': 'text/html' }).end(PAGE);
-  else if (path.endsWith('.mjs')) res.writeHead(200, { 'content-type': 'text/javascript' }).end(readFileSync(join(ENGINE, basename(path))));
+  else if (path.endsWith('.mjs')) res.writeHead(200, { 'content-type': 'text/javascript' }).end(readFileSync(join(ENGINE_BUILD, basename(path))));
   else if (path.startsWith('/doc/')) res.writeHead(200, { 'content-type': 'application/pdf' }).end(readFileSync(docs[Number(basename(path))]));
   else if (path === '/log') {
     console.log('  page:', decodeURIComponent(label));
@@ -115,7 +103,7 @@ const server = createServer(async (req, res) => {
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 try {
-  const bare = process.env.BARE_BIN ?? buildBare(dir);
+  const bare = process.env.BARE_BIN ?? buildBareWindow(dir);
   console.log(`soak floor: a bare window, ${OPENS} opens of ${PAGES} pages over ${docs.map((d) => basename(d)).join(', ')}, load average ${loadavg()[0].toFixed(1)}`);
   child = spawn(bare, [`http://127.0.0.1:${server.address().port}/`], { env: { ...process.env, XDG_DATA_HOME: dir }, stdio: 'ignore' });
   await done;

@@ -17,12 +17,13 @@
 // and generated ones (text with a JPEG 2000 image, scanned pages, many
 // tinted pages), five in all, so that the same document is open at the
 // warm-up's and at the last figure.
-import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { HOST_BIN, hostEnv, runHost, sleep, startHost } from '../tests/support/host-driver.js';
 import { buildPdf, jpxImage } from '../tests/support/pdf-fixtures.js';
 import { treeMemory } from './process-memory.js';
+import { manuals } from './bare-window.js';
 
 const NUMBERS = process.argv.slice(2).filter((a) => /^\d+$/.test(a)).map(Number);
 const OPENS = NUMBERS[0] ?? 50;
@@ -38,15 +39,6 @@ const BATCH = 10; // turns per page script: a batch must end within WebDriver's 
 // Turns n pages in batches that each fit WebDriver's script time.
 async function turnMany(host, n, style) {
   for (let done = 0; done < n; done += BATCH) await host.run(turnPages, Math.min(BATCH, n - done), style);
-}
-
-const MANUAL_DIRS = ['/usr/share/doc/octave', '/usr/share/doc/gnuplot-doc', '/usr/share/doc/gnuplot'];
-
-function manuals() {
-  return MANUAL_DIRS.filter(existsSync)
-    .flatMap((d) => readdirSync(d).sort().filter((f) => f.endsWith('.pdf')).map((f) => join(d, f)))
-    // Octave's reference card comes in three paper sizes: one is enough.
-    .filter((p) => !/refcard-(legal|letter)\.pdf$/.test(p));
 }
 
 function generated(dir) {
